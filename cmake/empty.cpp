@@ -1,0 +1,1 @@
+// vantrel_core has all its objects from the folder libraries it links.

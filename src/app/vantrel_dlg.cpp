@@ -1,0 +1,290 @@
+#include "app/vantrel_dlg.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QThread>
+
+#include "app/about_dlg.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_folders.h"
+#include "skin/norm_static.h"
+#include "skin/norm_tab_ctrl.h"
+#include "views/advance_set_dlg.h"
+#include "views/download_queue_view.h"
+#include "views/image_dlg.h"
+#include "views/one_key_param_dlg.h"
+#include "views/search_view.h"
+#include "views/set_basic_dlg.h"
+
+namespace {
+
+constexpr std::uint32_t kTabBackground = 0xF0F0F0;
+constexpr int kSideMargin = 10;
+constexpr int kBottomBand = 25;
+constexpr int kStatusHeight = 22;
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent)
+    : CGrayDialogEx(parent, Qt::Window) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
+    setWindowTitle(QStringLiteral("Vantrel V2.0"));
+    setAccessibleName(QStringLiteral("Vantrel"));
+    CreateMenu();
+    CreatePages(desktop);
+
+    status_ = new CNormStatic(QString(), this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setAccessibleName(QStringLiteral("状态"));
+    status_->setIndent(kSideMargin);
+
+    preview_ = new CImageDlg(desktop);
+    preview_->CreatePopup(this);
+
+    closeTimer_.setInterval(kClosePollMs);
+    connect(&closeTimer_, &QTimer::timeout, this, &CVantrelDlg::CloseIfIdle);
+    setMinimumSize(900, 560);
+    resize(1000, 680);
+}
+
+CVantrelDlg::~CVantrelDlg() {
+    // the album page's threads report here: end them while everything they reach still exists
+    albumView_->StopBackgroundWork();
+    delete preview_;
+    delete status_.data();
+    delete queueView_;
+    delete albumView_;
+    delete tabs_;
+}
+
+void CVantrelDlg::CreateMenu() {
+    menu_ = new QMenuBar(this);
+    menu_->setAccessibleName(QStringLiteral("菜单"));
+    QMenu* downloads = menu_->addMenu(QStringLiteral("下载操作"));
+    downloads->addAction(QStringLiteral("退出"), this, &CVantrelDlg::RequestClose);
+    QMenu* options = menu_->addMenu(QStringLiteral("选项设置"));
+    options->addAction(QStringLiteral("基本设置"), this, &CVantrelDlg::OpenBasicSettings);
+    options->addAction(QStringLiteral("高级设置"), this, &CVantrelDlg::OpenAdvancedSettings);
+    QMenu* help = menu_->addMenu(QStringLiteral("帮助"));
+    help->addAction(QStringLiteral("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
+    // the menu titles carry no access keys, so F10 opens the menu from the keyboard
+    auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(openMenu, &QShortcut::activated, this, [this] {
+        menu_->setFocus(Qt::ShortcutFocusReason);
+        menu_->setActiveAction(menu_->actions().constFirst());
+    });
+}
+
+void CVantrelDlg::CreatePages(IDesktopServices& desktop) {
+    tabs_ = new CNormTabCtrl(this);
+    tabs_->setObjectName(QStringLiteral("pages"));
+    tabs_->SetBackgroundColor(kTabBackground);
+
+    albumView_ = new CSearchView(tabs_);
+    albumView_->SetMonitor(this);
+    queueView_ = new CDownloadQueueView(*this, desktop, tabs_);
+    tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
+    tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
+    tabs_->setCurrentIndex(kAlbumTab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &CVantrelDlg::OnTabChanged);
+}
+
+void CVantrelDlg::resizeEvent(QResizeEvent* event) {
+    CGrayDialogEx::resizeEvent(event);
+    const int menuHeight = menu_->sizeHint().height();
+    menu_->setGeometry(0, 0, width(), menuHeight);
+    tabs_->setGeometry(kSideMargin, menuHeight, width() - 2 * kSideMargin,
+                       height() - menuHeight - kBottomBand);
+    status_->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+}
+
+void CVantrelDlg::OnTabChanged(int index) {
+    if (index == kQueueTab) {
+        albumView_->OneKeyPopup().hide();
+    }
+}
+
+void CVantrelDlg::ReportCount(int) {}
+
+void CVantrelDlg::SetStatusText(const std::u16string& text) {
+    if (QThread::currentThread() == thread()) {
+        ShowStatusNow(ToQString(text));
+        return;
+    }
+    {
+        std::lock_guard lock(statusMutex_);
+        pendingStatus_ = ToQString(text);
+    }
+    if (!statusPosted_.exchange(true)) {
+        QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatus, Qt::QueuedConnection);
+    }
+}
+
+void CVantrelDlg::ShowPendingStatus() {
+    QString text;
+    {
+        std::lock_guard lock(statusMutex_);
+        statusPosted_.store(false);
+        text = pendingStatus_;
+    }
+    ShowStatusNow(text);
+}
+
+void CVantrelDlg::ShowStatusNow(const QString& text) {
+    if (status_) {
+        status_->setText(text);
+    }
+}
+
+void CVantrelDlg::ShowWorkerStatus(long, const std::u16string& text, int) {
+    SetStatusText(text);
+}
+
+void CVantrelDlg::RequestCancel() {
+    cancelRequested_.store(true, std::memory_order_relaxed);
+    SetStatusText(u"取消....");
+}
+
+bool CVantrelDlg::IsCancelRequested() {
+    return cancelRequested_.load(std::memory_order_relaxed);
+}
+
+void CVantrelDlg::RequestPause() {
+    pauseRequested_.store(true, std::memory_order_relaxed);
+    SetStatusText(u"暂停....");
+}
+
+bool CVantrelDlg::IsPauseRequested() {
+    return pauseRequested_.load(std::memory_order_relaxed);
+}
+
+void CVantrelDlg::ClearRequests() {
+    cancelRequested_.store(false, std::memory_order_relaxed);
+    pauseRequested_.store(false, std::memory_order_relaxed);
+}
+
+void CVantrelDlg::NotifyQueueStopped() {}
+
+void CVantrelDlg::AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                              const std::u16string& description, const std::u16string& albumTitle,
+                              const std::u16string& barName, const std::u16string& referer) {
+    queueView_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
+}
+
+void CVantrelDlg::SetThreadCount(int count) {
+    queueView_->SetThreadCount(count);
+}
+
+void CVantrelDlg::ShowQueueAndStart() {
+    if (QThread::currentThread() == thread()) {
+        ShowQueuePage();
+    } else {
+        QMetaObject::invokeMethod(this, &CVantrelDlg::ShowQueuePage, Qt::QueuedConnection);
+    }
+    queueView_->StartDownloads();
+}
+
+void CVantrelDlg::ShowQueuePage() {
+    const QSignalBlocker quiet(tabs_);
+    tabs_->setCurrentIndex(kQueueTab);
+}
+
+void CVantrelDlg::ShowPreview(const std::u16string& caption, const std::u16string& filePath,
+                              const std::u16string& webAddress, QWidget* anchor, bool links) {
+    auto show = [this, caption, filePath, webAddress, anchor = QPointer<QWidget>(anchor), links] {
+        if (!filePath.empty() && preview_->ShowImageFile(caption, filePath, webAddress, anchor, links)) {
+            preview_->PlacePopup();
+            preview_->show();
+        } else {
+            preview_->hide();
+        }
+    };
+    if (QThread::currentThread() == thread()) {
+        show();
+    } else {
+        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+    }
+}
+
+void CVantrelDlg::ClearQueue() {
+    queueView_->ClearList();
+}
+
+void CVantrelDlg::OpenBasicSettings() {
+    Settings& settings = GetSettings();
+    CSetBasicDlg dialog(settings, this);
+    CSetBasicDlg::Values values;
+    values.threadCount = settings.threadCount();
+    values.displayMode = settings.displayMode();
+    values.timeoutSeconds = settings.timeoutSeconds();
+    values.reserved = settings.reserved();
+    values.folder = ToQString(DownloadFolder(settings));
+    dialog.SetValues(values);
+    if (dialog.exec() == QDialog::Accepted) {
+        albumView_->ApplyBasicSettings(dialog);
+    }
+}
+
+void CVantrelDlg::OpenAdvancedSettings() {
+    Settings& settings = GetSettings();
+    CAdvanceSetDlg dialog(this);
+    dialog.SetValues({ToQString(settings.namePrefix()), ToQString(settings.nameSuffix()),
+                      settings.nameMode(), ToQString(settings.replaceFrom()),
+                      ToQString(settings.replaceTo())});
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const CAdvanceSetDlg::Values& values = dialog.GetValues();
+    settings.setNamePrefix(values.namePrefix.toStdU16String());
+    settings.setNameSuffix(values.nameSuffix.toStdU16String());
+    settings.setNameMode(values.nameMode);
+    settings.setReplaceFrom(values.replaceFrom.toStdU16String());
+    settings.setReplaceTo(values.replaceTo.toStdU16String());
+    SaveSettings(settings);
+}
+
+void CVantrelDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CVantrelDlg::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    RequestClose();
+}
+
+void CVantrelDlg::RequestClose() {
+    if (queueView_->BusyCount() > 0) {
+        closeTimer_.start();
+        RequestCancel();
+        return;
+    }
+    CloseNow();
+}
+
+void CVantrelDlg::CloseIfIdle() {
+    if (queueView_->BusyCount() == 0) {
+        CloseNow();
+    }
+}
+
+void CVantrelDlg::CloseNow() {
+    closeTimer_.stop();
+    preview_->hide();
+    closing_ = true;
+    QDialog::done(QDialog::Accepted);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/status_monitor.h"
+#include "skin/gray_dialog_ex.h"
+#include "skin/norm_static.h"
+
+class CDownloadQueueView;
+class CImageDlg;
+class CNormTabCtrl;
+class CSearchView;
+class IDesktopServices;
+class QMenuBar;
+
+// The program's one window: the album page and the queue page on two tabs, the status line and
+// the menu, and the hidden preview popup. It is the status monitor every part reports to, and it
+// does not close while a download worker is busy.
+class CVantrelDlg final : public CGrayDialogEx, public IStatusMonitor {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CVantrelDlg)
+
+public:
+    static constexpr int kAlbumTab = 0;
+    static constexpr int kQueueTab = 1;
+    static constexpr int kClosePollMs = 1000;
+
+    explicit CVantrelDlg(IDesktopServices& desktop, QWidget* parent = nullptr);
+    ~CVantrelDlg() override;
+
+    void ReportCount(int count) override;
+    void SetStatusText(const std::u16string& text) override;
+    void ShowWorkerStatus(long threadId, const std::u16string& text, int value) override;
+    void RequestCancel() override;
+    bool IsCancelRequested() override;
+    void RequestPause() override;
+    bool IsPauseRequested() override;
+    void ClearRequests() override;
+    void NotifyQueueStopped() override;
+    void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                     const std::u16string& description, const std::u16string& albumTitle,
+                     const std::u16string& barName, const std::u16string& referer) override;
+    void SetThreadCount(int count) override;
+    void ShowQueueAndStart() override;
+    void ShowPreview(const std::u16string& caption, const std::u16string& filePath,
+                     const std::u16string& webAddress, QWidget* anchor, bool links) override;
+    void ClearQueue() override;
+
+    // The close button and "退出": closes at once unless a download worker is busy.
+    void RequestClose();
+    void OpenBasicSettings();
+    void OpenAdvancedSettings();
+    void ShowAbout();
+
+    CNormTabCtrl& Tabs() const { return *tabs_; }
+    CSearchView& AlbumView() const { return *albumView_; }
+    CDownloadQueueView& QueueView() const { return *queueView_; }
+    CImageDlg& Preview() const { return *preview_; }
+    CNormStatic& StatusLine() const { return *status_; }
+    QMenuBar& Menu() const { return *menu_; }
+    bool IsWaitingToClose() const { return closeTimer_.isActive(); }
+
+    // Neither Enter nor Escape closes the window.
+    void accept() override {}
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreatePages(IDesktopServices& desktop);
+    void OnTabChanged(int index);
+    void ShowQueuePage();
+    void ShowStatusNow(const QString& text);
+    void ShowPendingStatus();
+    void CloseIfIdle();
+    void CloseNow();
+
+    CNormTabCtrl* tabs_ = nullptr;
+    CSearchView* albumView_ = nullptr;
+    CDownloadQueueView* queueView_ = nullptr;
+    QPointer<CNormStatic> status_;
+    CImageDlg* preview_ = nullptr;
+    QMenuBar* menu_ = nullptr;
+    QTimer closeTimer_;
+    bool closing_ = false;
+
+    std::atomic<bool> cancelRequested_{false};
+    std::atomic<bool> pauseRequested_{false};
+
+    // background status texts are coalesced: the line shows the latest, one event at a time
+    std::mutex statusMutex_;
+    QString pendingStatus_;
+    std::atomic<bool> statusPosted_{false};
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "download/download_row.h"
+
+enum class EntryState : int32_t { Waiting = 0, Downloading = 1, Finished = 2 };
+
+// The six texts of AddDownload, in their order.
+struct EntryTexts {
+    std::u16string mediumUrl;
+    std::u16string pictureUrl;
+    std::u16string description;
+    std::u16string albumTitle;
+    std::u16string barName;
+    std::u16string referer;
+};
+
+// One queued picture and its row. The texts never change once the entry is added; the state is
+// written only by the task that holds the entry's claim, and at most one task holds it.
+class DownloadEntry {
+public:
+    DownloadEntry(EntryTexts texts, std::size_t index, uint64_t generation)
+        : texts_(std::move(texts)), index_(index), generation_(generation) {}
+    DownloadEntry(const DownloadEntry&) = delete;
+    DownloadEntry& operator=(const DownloadEntry&) = delete;
+
+    const EntryTexts& Texts() const { return texts_; }
+    std::size_t Index() const { return index_; }
+    int SequenceNumber() const { return static_cast<int>(index_) + 1; }
+    // Which filling of the list the entry belongs to; a cleared list starts a new one.
+    uint64_t Generation() const { return generation_; }
+
+    EntryState State() const { return state_.load(std::memory_order_acquire); }
+    void SetState(EntryState state) { state_.store(state, std::memory_order_release); }
+
+    // Taken when a task is made for the entry, given back when that task is destroyed.
+    bool TryClaim() { return !claimed_.exchange(true, std::memory_order_acq_rel); }
+    void ReleaseClaim() { claimed_.store(false, std::memory_order_release); }
+    bool IsClaimed() const { return claimed_.load(std::memory_order_acquire); }
+
+    DownloadRow& Row() { return row_; }
+    const DownloadRow& Row() const { return row_; }
+    std::u16string CellText(int column) const;
+
+private:
+    const EntryTexts texts_;
+    const std::size_t index_;
+    const uint64_t generation_;
+    std::atomic<EntryState> state_{EntryState::Waiting};
+    std::atomic<bool> claimed_{false};
+    DownloadRow row_;
+};

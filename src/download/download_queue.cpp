@@ -1,0 +1,102 @@
+#include "download/download_queue.h"
+
+#include "download/download_settings.h"
+#include "tasks/i_monitor.h"
+
+namespace {
+
+constexpr std::uint32_t kInitialThreads = 5;
+constexpr std::uint32_t kCapacity = 100000;
+
+}  // namespace
+
+DownloadQueue::DownloadQueue(IStatusMonitor& monitor, IDesktopServices& desktop)
+    : monitor_(monitor),
+      host_{rows_, monitor, closing_},
+      pool_(kInitialThreads, kCapacity),
+      runs_(host_, pool_, paused_, buttons_, desktop) {}
+
+DownloadQueue::~DownloadQueue() {
+    closing_.store(true, std::memory_order_relaxed);
+    runThreads_.JoinAll();
+    for (IMonitor* task : pool_.shutdown()) {
+        delete task;
+    }
+}
+
+void DownloadQueue::SetSink(IQueueSink* sink) {
+    rows_.SetSink(sink);
+    buttons_.SetSink(sink);
+}
+
+void DownloadQueue::SetThreadCount(int threadCount) {
+    pool_.setThreadCount(static_cast<std::uint32_t>(threadCount));
+}
+
+int DownloadQueue::BusyCount() {
+    return pool_.busyCount();
+}
+
+void DownloadQueue::AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                             const std::u16string& description, const std::u16string& albumTitle,
+                             const std::u16string& barName, const std::u16string& referer) {
+    rows_.Add({mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+}
+
+void DownloadQueue::StartDownloads() {
+    buttons_.Set(QueueButtons::Running());
+    std::u16string folder = CurrentDownloadFolder();
+    monitor_.ClearRequests();
+    runThreads_.Launch([this, folder = std::move(folder)] { runs_.StartRun(folder); });
+}
+
+void DownloadQueue::PauseDownloads() {
+    monitor_.RequestPause();
+}
+
+void DownloadQueue::ResumeDownloads() {
+    if (paused_.Empty()) {
+        return;
+    }
+    buttons_.Set(QueueButtons::Running());
+    monitor_.ClearRequests();
+    runThreads_.Launch([this] { runs_.ResumeRun(); });
+}
+
+void DownloadQueue::CancelDownloads() {
+    monitor_.RequestCancel();
+}
+
+void DownloadQueue::ClearList() {
+    paused_.DiscardAll();
+    rows_.Clear();
+}
+
+void DownloadQueue::Redownload(int row) {
+    if (row < 0) {
+        return;
+    }
+    std::u16string folder = CurrentDownloadFolder();
+    runThreads_.Launch([this, row, folder = std::move(folder)] {
+        runs_.RedownloadRun(static_cast<std::size_t>(row), folder);
+    });
+}
+
+std::u16string DownloadQueue::CellText(std::size_t row, int column) const {
+    return rows_.CellText(row, column);
+}
+
+std::u16string DownloadQueue::PictureUrl(std::size_t row) const {
+    QueueRows::EntryRef entry = rows_.At(row);
+    return entry ? entry->Texts().pictureUrl : std::u16string();
+}
+
+RowChanges DownloadQueue::TakeRowChanges() {
+    return rows_.TakeChanges();
+}
+
+void DownloadQueue::UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes,
+                              RowStatus status, const std::u16string& target,
+                              double elapsedSeconds) {
+    rows_.UpdateRow(sequenceNumber, bytesDone, totalBytes, status, target, elapsedSeconds);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+#include "app/status_monitor.h"
+#include "download/download_host.h"
+#include "download/download_runs.h"
+#include "download/paused_tasks.h"
+#include "download/queue_buttons.h"
+#include "download/queue_rows.h"
+#include "download/queue_sink.h"
+#include "download/run_threads.h"
+#include "platform/desktop_services.h"
+#include "tasks/thread_pool.h"
+
+// The download queue: its entries and rows, the download pool, the tasks a pause took back, and
+// the runs that the five buttons start.
+//
+// Thread rules: every operation may be called from any thread. The button operations return at
+// once; the start, resume and redownload runs go on, each on a background thread of its own.
+// Pool workers write the rows meanwhile. The view learns of changes through the sink, whose calls
+// come from any of these threads, and then reads rows, cells and buttons on its own thread.
+// The monitor, the desktop services and the sink must outlive the queue. The destructor ends the
+// runs' waits, joins the run threads, abandons queued tasks and waits for running ones (each
+// stops at its next received block).
+class DownloadQueue {
+public:
+    DownloadQueue(IStatusMonitor& monitor, IDesktopServices& desktop);
+    DownloadQueue(const DownloadQueue&) = delete;
+    DownloadQueue& operator=(const DownloadQueue&) = delete;
+    ~DownloadQueue();
+
+    void SetSink(IQueueSink* sink);
+    void SetThreadCount(int threadCount);
+    // Workers busy with a task; closing the window waits for none.
+    int BusyCount();
+
+    void AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                  const std::u16string& description, const std::u16string& albumTitle,
+                  const std::u16string& barName, const std::u16string& referer);
+    void StartDownloads();
+    void PauseDownloads();
+    void ResumeDownloads();
+    void CancelDownloads();
+    void ClearList();
+    // Fetches the entry of row (from 0) again; nothing for a row that does not exist.
+    void Redownload(int row);
+
+    // What the view shows.
+    QueueButtons Buttons() const { return buttons_.Get(); }
+    std::size_t RowCount() const { return rows_.Count(); }
+    std::u16string CellText(std::size_t row, int column) const;
+    std::u16string PictureUrl(std::size_t row) const;
+    RowChanges TakeRowChanges();
+    // The row report for the row of a sequence number.
+    void UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes, RowStatus status,
+                   const std::u16string& target, double elapsedSeconds);
+
+private:
+    IStatusMonitor& monitor_;
+    std::atomic<bool> closing_{false};
+    QueueRows rows_;
+    QueueButtonStates buttons_;
+    PausedTasks paused_;
+    DownloadHost host_;
+    // after everything its tasks reach, so it is gone before them
+    ThreadPool pool_;
+    DownloadRuns runs_;
+    RunThreads runThreads_;
+};

@@ -1,0 +1,49 @@
+#include "download/download_row.h"
+
+#include "download/row_texts.h"
+
+void DownloadRow::Write(const Report& report, const std::u16string& target) {
+    const bool final = report.status == RowStatus::Done || report.status == RowStatus::Failed;
+    std::lock_guard lock(mutex_);
+    report_ = report;
+    if (final) {
+        target_ = target;
+    }
+}
+
+void DownloadRow::Reset() {
+    std::lock_guard lock(mutex_);
+    report_ = Report();
+    target_.clear();
+}
+
+DownloadRow::Report DownloadRow::LastReport() const {
+    std::lock_guard lock(mutex_);
+    return report_;
+}
+
+std::u16string DownloadRow::Target() const {
+    std::lock_guard lock(mutex_);
+    return target_;
+}
+
+std::u16string DownloadRow::CellText(int column, int sequenceNumber) const {
+    if (column == kTargetColumn) {
+        return Target();
+    }
+    const Report report = LastReport();
+    switch (column) {
+        case kSizeColumn:
+            return row_texts::Size(report.bytesDone);
+        case kSpeedColumn:
+            return row_texts::Speed(report.bytesDone, report.elapsedSeconds);
+        case kProgressColumn:
+            return row_texts::Progress(report.bytesDone, report.totalBytes, report.status);
+        case kTimeColumn:
+            return row_texts::Time(report.elapsedSeconds);
+        case kSequenceColumn:
+            return row_texts::Sequence(sequenceNumber);
+        default:
+            return {};
+    }
+}

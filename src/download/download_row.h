@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "download/row_status.h"
+
+// The last report written into one row (cells 2 to 7). Workers write it once per received block
+// under a short lock; the cell texts are derived from it when they are read.
+class DownloadRow {
+public:
+    struct Report {
+        int64_t bytesDone = 0;
+        int64_t totalBytes = 0;
+        RowStatus status = RowStatus::Waiting;
+        double elapsedSeconds = 0;
+    };
+
+    // The target is kept only for Done and Failed; other reports leave the previous one.
+    void Write(const Report& report, const std::u16string& target);
+    // Back to the texts of a freshly added row, target included.
+    void Reset();
+
+    Report LastReport() const;
+    std::u16string Target() const;
+    std::u16string CellText(int column, int sequenceNumber) const;
+
+    // True when the row was clean: the caller then records it as changed.
+    bool MarkDirty() { return !dirty_.exchange(true, std::memory_order_acq_rel); }
+    void ClearDirty() { dirty_.store(false, std::memory_order_release); }
+
+private:
+    mutable std::mutex mutex_;
+    Report report_;
+    std::u16string target_;
+    std::atomic<bool> dirty_{false};
+};

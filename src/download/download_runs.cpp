@@ -1,0 +1,127 @@
+#include "download/download_runs.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "download/download_task.h"
+#include "tasks/thread_pool.h"
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr int kRedownloadDelayMs = 1000;
+
+}  // namespace
+
+DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
+                           QueueButtonStates& buttons, IDesktopServices& desktop)
+    : host_(host), pool_(pool), paused_(paused), buttons_(buttons), desktop_(desktop) {}
+
+void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
+    paused_.DiscardAll();
+    if (host_.rows.Count() == 0) {
+        ReportEnd();
+        return;
+    }
+    for (std::size_t i = 0; !Closing(); ++i) {
+        QueueRows::EntryRef entry = host_.rows.At(i);
+        if (!entry) {
+            break;
+        }
+        if (entry->State() == EntryState::Waiting) {
+            Offer(std::move(entry), static_cast<int>(i) + 1, downloadFolder);
+        }
+    }
+    WaitForPool(true);
+    if (Closing()) {
+        return;
+    }
+    ReportEnd();
+    const std::size_t count = host_.rows.Count();
+    if (host_.monitor.IsCancelRequested() || count == 0) {
+        return;
+    }
+    if (QueueRows::EntryRef last = host_.rows.At(count - 1)) {
+        desktop_.OpenWithProgram(downloadFolder + u"/" + last->Texts().barName);
+    }
+}
+
+void DownloadRuns::ResumeRun() {
+    std::vector<std::unique_ptr<DownloadTask>> tasks = paused_.TakeAll();
+    const std::u16string folder = tasks.empty() ? std::u16string() : tasks.front()->TaskFolder();
+    const auto count = static_cast<int>(tasks.size());
+    for (auto& task : tasks) {
+        pool_.execute(task.release());
+    }
+    host_.monitor.ReportCount(count);
+    WaitForPool(false);
+    if (Closing()) {
+        return;
+    }
+    ReportEnd();
+    if (!folder.empty()) {
+        desktop_.OpenWithProgram(folder);
+    }
+}
+
+void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
+    QueueRows::EntryRef entry = host_.rows.At(row);
+    if (!entry || !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder)) {
+        return;
+    }
+    if (!SleepUnlessClosing(kRedownloadDelayMs)) {
+        return;
+    }
+    WaitForPool(true);
+    if (!Closing()) {
+        ReportEnd();
+    }
+}
+
+bool DownloadRuns::Closing() const {
+    return host_.closing.load(std::memory_order_relaxed);
+}
+
+bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
+                         const std::u16string& folder) {
+    std::unique_ptr<DownloadTask> task =
+        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder);
+    if (!task) {
+        return false;
+    }
+    pool_.execute(task.release());
+    return true;
+}
+
+void DownloadRuns::WaitForPool(bool cancelEndsWait) {
+    while (pool_.liveCount() > 0 && !Closing()) {
+        if (host_.monitor.IsPauseRequested()) {
+            std::vector<IMonitor*> queued;
+            pool_.moveQueuedInto(queued);
+            paused_.Append(queued);
+            return;
+        }
+        if (cancelEndsWait && host_.monitor.IsCancelRequested()) {
+            return;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool DownloadRuns::SleepUnlessClosing(int milliseconds) {
+    for (int slept = 0; slept < milliseconds && !Closing(); slept += 10) {
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return !Closing();
+}
+
+void DownloadRuns::ReportEnd() {
+    IStatusMonitor& monitor = host_.monitor;
+    const bool cancelled = monitor.IsCancelRequested();
+    const bool paused = !cancelled && monitor.IsPauseRequested();
+    monitor.SetStatusText(cancelled ? u"下载取消" : paused ? u"下载暂停" : u"下载完毕");
+    // a pause that came too late to hold any task back leaves nothing to resume
+    buttons_.Set(paused && !paused_.Empty() ? QueueButtons::Paused() : QueueButtons::Idle());
+    monitor.NotifyQueueStopped();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "download/download_host.h"
+#include "download/paused_tasks.h"
+#include "download/queue_buttons.h"
+#include "platform/desktop_services.h"
+
+class ThreadPool;
+
+// The bodies of the queue's background runs: each hands tasks to the pool, waits for it in 10 ms
+// steps until it is empty or the user pauses or cancels, then reports in the status line, sets
+// the buttons and may open a folder. Each run is called on its own run thread; several may run at
+// once. Once the queue is closing, waits end and nothing more is reported or opened.
+class DownloadRuns {
+public:
+    DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
+                 QueueButtonStates& buttons, IDesktopServices& desktop);
+
+    void StartRun(const std::u16string& downloadFolder);
+    void ResumeRun();
+    // Fetches the entry of row again whatever its state; nothing when the row does not exist or
+    // the entry's task is still queued or running.
+    void RedownloadRun(std::size_t row, const std::u16string& downloadFolder);
+
+private:
+    bool Closing() const;
+    // Hands a task to the pool; false when the entry already has one.
+    bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder);
+    void WaitForPool(bool cancelEndsWait);
+    bool SleepUnlessClosing(int milliseconds);
+    void ReportEnd();
+
+    DownloadHost& host_;
+    ThreadPool& pool_;
+    PausedTasks& paused_;
+    QueueButtonStates& buttons_;
+    IDesktopServices& desktop_;
+};

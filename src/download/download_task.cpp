@@ -1,0 +1,97 @@
+#include "download/download_task.h"
+
+#include <chrono>
+#include <string>
+
+#include "download/download_queue_status.h"
+#include "download/download_settings.h"
+#include "download/elapsed_seconds.h"
+#include "download/naming_rules.h"
+#include "download/picture_file.h"
+#include "download/row_texts.h"
+#include "download/transfer_check.h"
+#include "net/charset_transfer_util.h"
+#include "net/code_page_table.h"
+#include "net/http_client.h"
+#include "tasks/current_thread_id.h"
+#include "tasks/default_info.h"
+
+std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
+                                                  int sequenceNumber,
+                                                  std::u16string downloadFolder) {
+    if (!entry || !entry->TryClaim()) {
+        return nullptr;
+    }
+    return std::unique_ptr<DownloadTask>(
+        new DownloadTask(host, std::move(entry), sequenceNumber, std::move(downloadFolder)));
+}
+
+DownloadTask::DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
+                           std::u16string downloadFolder)
+    : RootMonitor(std::string()),
+      sequenceNumber_(sequenceNumber),
+      entry_(std::move(entry)),
+      downloadFolder_(std::move(downloadFolder)),
+      host_(host) {}
+
+DownloadTask::~DownloadTask() {
+    entry_->ReleaseClaim();
+}
+
+void DownloadTask::run() {
+    const auto start = std::chrono::steady_clock::now();
+    if (host_.StopRequested()) {
+        return;
+    }
+    DownloadEntry& entry = *entry_;
+    const EntryTexts& texts = entry.Texts();
+    entry.SetState(EntryState::Downloading);
+    const std::u16string album = AlbumFolderText(texts.barName, texts.albumTitle);
+    host_.monitor.ShowWorkerStatus(static_cast<long>(CurrentThreadId()),
+                                   row_texts::WorkerStatus(sequenceNumber_), 0);
+    const std::u16string folder = PictureFolder(downloadFolder_, album);
+    host_.rows.UpdateRow(entry, 0, 0, RowStatus::Running, {}, ElapsedSeconds(start));
+
+    DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
+    HttpClient client;
+    const int timeout = CurrentTimeoutSeconds() * 1000;
+    client.Socket().SetConnectTimeout(timeout);
+    client.Socket().SetReadTimeout(timeout);
+    client.Socket().SetWriteTimeout(timeout);
+    client.SetStatus(&status);
+    const int result = client.Get(texts.pictureUrl, false, true);
+    if (status.Stopped()) {
+        Requeue();
+        return;
+    }
+    const std::string& body = client.Body();
+    const auto size = static_cast<int64_t>(body.size());
+    host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
+
+    const Extension extension = ExtensionFor(client.FindHeader("Content-Type"));
+    const std::u16string path = folder + u"/" +
+                                BuildFileName(CurrentNamingRules(), texts.description,
+                                              sequenceNumber_, extension.text, album);
+    // a cut or undecodable body is never saved, so no picture shows as done that is not whole
+    const bool saved = result == 0 && IsCompleteTransfer(client) && WritePictureFile(path, body);
+    entry.SetState(EntryState::Finished);
+    host_.rows.UpdateRow(entry, size, size,
+                         saved && extension.recognised ? RowStatus::Done : RowStatus::Failed, path,
+                         ElapsedSeconds(start));
+}
+
+void DownloadTask::Requeue() {
+    entry_->SetState(EntryState::Waiting);
+    host_.rows.ResetRow(*entry_);
+}
+
+std::unique_ptr<IInfo> DownloadTask::describe() {
+    std::string name =
+        CharsetTransferUtil::Instance().ToBytes(entry_->Texts().description, kGbkCodePage);
+    return std::make_unique<DefaultInfo>(std::move(name), 0, 0, false, 0, false);
+}
+
+std::u16string DownloadTask::TaskFolder() const {
+    const EntryTexts& texts = entry_->Texts();
+    return downloadFolder_ + u"/" + texts.barName + u"/" + texts.albumTitle;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "download/download_host.h"
+#include "download/queue_rows.h"
+#include "tasks/root_monitor.h"
+
+// Fetches one entry's picture and saves it under the naming rules; run once by a pool worker,
+// which deletes it. The task holds its entry's claim for its whole life, so an entry never has
+// two tasks at once, and keeps the entry alive when the list is cleared meanwhile.
+class DownloadTask final : public RootMonitor {
+public:
+    // Null when the entry already has a task.
+    static std::unique_ptr<DownloadTask> Claim(DownloadHost& host, QueueRows::EntryRef entry,
+                                               int sequenceNumber, std::u16string downloadFolder);
+    ~DownloadTask() override;
+
+    void run() override;
+    bool autoDelete() const override { return true; }
+    std::unique_ptr<IInfo> describe() override;
+
+    // download folder + "/" + bar + "/" + album, as given: the folder a resumed run opens.
+    std::u16string TaskFolder() const;
+
+private:
+    DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
+                 std::u16string downloadFolder);
+    // Back to the waiting texts: the transfer was abandoned and the next start fetches it.
+    void Requeue();
+
+    const int sequenceNumber_;
+    const QueueRows::EntryRef entry_;
+    const std::u16string downloadFolder_;
+    DownloadHost& host_;
+};

@@ -1,0 +1,100 @@
+#include "download/path_component.h"
+
+namespace path_component {
+namespace {
+
+// an extension longer than this is more likely a sentence with a dot in it
+constexpr std::size_t kMaxExtensionLength = 16;
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// UTF-8 bytes of the character starting at text[i], and how many units it takes.
+std::size_t CharacterBytes(std::u16string_view text, std::size_t i, std::size_t& units) {
+    const char16_t unit = text[i];
+    units = 1;
+    if (unit < 0x80) {
+        return 1;
+    }
+    if (unit < 0x800) {
+        return 2;
+    }
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        units = 2;
+        return 4;
+    }
+    return 3;
+}
+
+bool IsDotName(std::u16string_view name) {
+    return name == u"." || name == u"..";
+}
+
+}  // namespace
+
+std::size_t Utf8Length(std::u16string_view text) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0, units = 0; i < text.size(); i += units) {
+        bytes += CharacterBytes(text, i, units);
+    }
+    return bytes;
+}
+
+std::u16string_view CutToBytes(std::u16string_view text, std::size_t maxBytes) {
+    std::size_t bytes = 0;
+    std::size_t i = 0;
+    for (std::size_t units = 0; i < text.size(); i += units) {
+        const std::size_t next = CharacterBytes(text, i, units);
+        if (bytes + next > maxBytes) {
+            break;
+        }
+        bytes += next;
+    }
+    return text.substr(0, i);
+}
+
+std::u16string SafeFolderName(std::u16string_view name) {
+    if (IsDotName(name)) {
+        return u"-";
+    }
+    return std::u16string(CutToBytes(name, kMaxBytes));
+}
+
+std::u16string SafeFileName(std::u16string_view name) {
+    if (IsDotName(name)) {
+        return u"-";
+    }
+    if (Utf8Length(name) <= kMaxBytes) {
+        return std::u16string(name);
+    }
+    std::u16string_view extension;
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string_view::npos && dot > 0 && name.size() - dot <= kMaxExtensionLength) {
+        extension = name.substr(dot);
+    }
+    const std::u16string_view stem = name.substr(0, name.size() - extension.size());
+    std::u16string safe(CutToBytes(stem, kMaxBytes - Utf8Length(extension)));
+    safe += extension;
+    return safe;
+}
+
+std::u16string SafeFolderPath(std::u16string_view path) {
+    std::u16string safe;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find(u'/', start);
+        const std::size_t end = slash == std::u16string_view::npos ? path.size() : slash;
+        safe += SafeFolderName(path.substr(start, end - start));
+        if (slash == std::u16string_view::npos) {
+            return safe;
+        }
+        safe += u'/';
+        start = slash + 1;
+    }
+}
+
+}  // namespace path_component

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "download/row_status.h"
+
+// The texts of one row's report cells, formatted only when someone reads them.
+namespace row_texts {
+
+std::u16string Size(int64_t bytesDone);
+std::u16string Speed(int64_t bytesDone, double elapsedSeconds);
+std::u16string Progress(int64_t bytesDone, int64_t totalBytes, RowStatus status);
+std::u16string Time(double elapsedSeconds);
+std::u16string Sequence(int sequenceNumber);
+std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,
+                           const std::u16string& description);
+std::u16string WorkerStatus(int sequenceNumber);
+
+std::u16string Ascii(std::string_view text);
+std::u16string Decimal(int64_t value);
+// "%0.2f" without the C locale's decimal separator, which the GUI may have changed.
+std::u16string TwoDecimals(double value);
+
+}  // namespace row_texts

@@ -1,0 +1,188 @@
+#include "net/code_page_table.h"
+
+namespace {
+
+char16_t LowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+constinit const std::array<CodePageRow, 152> CodePageTable = {
+    CodePageRow{37, u"IBM037"},
+    CodePageRow{437, u"IBM437"},
+    CodePageRow{500, u"IBM500"},
+    CodePageRow{708, u"ASMO-708"},
+    CodePageRow{709, u"ASMO-449"},
+    CodePageRow{710, u""},
+    CodePageRow{720, u"DOS-720"},
+    CodePageRow{737, u"ibm737"},
+    CodePageRow{775, u"ibm775"},
+    CodePageRow{850, u"ibm850"},
+    CodePageRow{852, u"ibm852"},
+    CodePageRow{855, u"IBM855"},
+    CodePageRow{857, u"ibm857"},
+    CodePageRow{858, u"IBM00858"},
+    CodePageRow{860, u"IBM860"},
+    CodePageRow{861, u"ibm861"},
+    CodePageRow{862, u"DOS-862"},
+    CodePageRow{863, u"IBM863"},
+    CodePageRow{864, u"IBM864"},
+    CodePageRow{865, u"IBM865"},
+    CodePageRow{866, u"cp866"},
+    CodePageRow{869, u"ibm869"},
+    CodePageRow{870, u"IBM870"},
+    CodePageRow{874, u"windows-874"},
+    CodePageRow{875, u"cp875"},
+    CodePageRow{932, u"shift_jis"},
+    CodePageRow{936, u"gb2312"},
+    CodePageRow{949, u"ks_c_5601-1987"},
+    CodePageRow{950, u"big5"},
+    CodePageRow{1026, u"IBM1026"},
+    CodePageRow{1047, u"IBM01047"},
+    CodePageRow{1140, u"IBM01140"},
+    CodePageRow{1141, u"IBM01141"},
+    CodePageRow{1142, u"IBM01142"},
+    CodePageRow{1143, u"IBM01143"},
+    CodePageRow{1144, u"IBM01144"},
+    CodePageRow{1145, u"IBM01145"},
+    CodePageRow{1146, u"IBM01146"},
+    CodePageRow{1147, u"IBM01147"},
+    CodePageRow{1148, u"IBM01148"},
+    CodePageRow{1149, u"IBM01149"},
+    CodePageRow{1200, u"UTF-16"},
+    CodePageRow{1201, u"unicodeFFFE"},
+    CodePageRow{1250, u"windows-1250"},
+    CodePageRow{1251, u"windows-1251"},
+    CodePageRow{1252, u"windows-1252"},
+    CodePageRow{1253, u"windows-1253"},
+    CodePageRow{1254, u"windows-1254"},
+    CodePageRow{1255, u"windows-1255"},
+    CodePageRow{1256, u"windows-1256"},
+    CodePageRow{1257, u"windows-1257"},
+    CodePageRow{1258, u"windows-1258"},
+    CodePageRow{1361, u"Johab"},
+    CodePageRow{10000, u"macintosh"},
+    CodePageRow{10001, u"x-mac-japanese"},
+    CodePageRow{10002, u"x-mac-chinesetrad"},
+    CodePageRow{10003, u"x-mac-korean"},
+    CodePageRow{10004, u"x-mac-arabic"},
+    CodePageRow{10005, u"x-mac-hebrew"},
+    CodePageRow{10006, u"x-mac-greek"},
+    CodePageRow{10007, u"x-mac-cyrillic"},
+    CodePageRow{10008, u"x-mac-chinesesimp"},
+    CodePageRow{10010, u"x-mac-romanian"},
+    CodePageRow{10017, u"x-mac-ukrainian"},
+    CodePageRow{10021, u"x-mac-thai"},
+    CodePageRow{10029, u"x-mac-ce"},
+    CodePageRow{10079, u"x-mac-icelandic"},
+    CodePageRow{10081, u"x-mac-turkish"},
+    CodePageRow{10082, u"x-mac-croatian"},
+    CodePageRow{12000, u"utf-32"},
+    CodePageRow{12001, u"utf-32BE"},
+    CodePageRow{20000, u"x-Chinese_CNS"},
+    CodePageRow{20001, u"x-cp20001"},
+    CodePageRow{20002, u"x_Chinese-Eten"},
+    CodePageRow{20003, u"x-cp20003"},
+    CodePageRow{20004, u"x-cp20004"},
+    CodePageRow{20005, u"x-cp20005"},
+    CodePageRow{20105, u"x-IA5"},
+    CodePageRow{20106, u"x-IA5-German"},
+    CodePageRow{20107, u"x-IA5-Swedish"},
+    CodePageRow{20108, u"x-IA5-Norwegian"},
+    CodePageRow{20127, u"us-ascii"},
+    CodePageRow{20261, u"x-cp20261"},
+    CodePageRow{20269, u"x-cp20269"},
+    CodePageRow{20273, u"IBM273"},
+    CodePageRow{20277, u"IBM277"},
+    CodePageRow{20278, u"IBM278"},
+    CodePageRow{20280, u"IBM280"},
+    CodePageRow{20284, u"IBM284"},
+    CodePageRow{20285, u"IBM285"},
+    CodePageRow{20290, u"IBM290"},
+    CodePageRow{20297, u"IBM297"},
+    CodePageRow{20420, u"IBM420"},
+    CodePageRow{20423, u"IBM423"},
+    CodePageRow{20424, u"IBM424"},
+    CodePageRow{20833, u"x-EBCDIC-KoreanExtended"},
+    CodePageRow{20838, u"IBM-Thai"},
+    CodePageRow{20866, u"koi8-r"},
+    CodePageRow{20871, u"IBM871"},
+    CodePageRow{20880, u"IBM880"},
+    CodePageRow{20905, u"IBM905"},
+    CodePageRow{20924, u"IBM00924"},
+    CodePageRow{20932, u"EUC-JP"},
+    CodePageRow{20936, u"x-cp20936"},
+    CodePageRow{20949, u"x-cp20949"},
+    CodePageRow{21025, u"cp1025"},
+    CodePageRow{21027, u""},
+    CodePageRow{21866, u"koi8-u"},
+    CodePageRow{28591, u"iso-8859-1"},
+    CodePageRow{28592, u"iso-8859-2"},
+    CodePageRow{28593, u"iso-8859-3"},
+    CodePageRow{28594, u"iso-8859-4"},
+    CodePageRow{28595, u"iso-8859-5"},
+    CodePageRow{28596, u"iso-8859-6"},
+    CodePageRow{28597, u"iso-8859-7"},
+    CodePageRow{28598, u"iso-8859-8"},
+    CodePageRow{28599, u"iso-8859-9"},
+    CodePageRow{28603, u"iso-8859-13"},
+    CodePageRow{28605, u"iso-8859-15"},
+    CodePageRow{29001, u"x-Europa"},
+    CodePageRow{38598, u"iso-8859-8-i"},
+    CodePageRow{50220, u"iso-2022-jp"},
+    CodePageRow{50221, u"csISO2022JP"},
+    CodePageRow{50222, u"iso-2022-jp"},
+    CodePageRow{50225, u"iso-2022-kr"},
+    CodePageRow{50227, u"x-cp50227"},
+    CodePageRow{50229, u""},
+    CodePageRow{50930, u""},
+    CodePageRow{50931, u""},
+    CodePageRow{50933, u""},
+    CodePageRow{50935, u""},
+    CodePageRow{50936, u""},
+    CodePageRow{50937, u""},
+    CodePageRow{50939, u""},
+    CodePageRow{51932, u"euc-jp"},
+    CodePageRow{51936, u"EUC-CN"},
+    CodePageRow{51949, u"euc-kr"},
+    CodePageRow{51950, u""},
+    CodePageRow{52936, u"hz-gb-2312"},
+    CodePageRow{54936, u"GB18030"},
+    CodePageRow{57002, u"x-iscii-de"},
+    CodePageRow{57003, u"x-iscii-be"},
+    CodePageRow{57004, u"x-iscii-ta"},
+    CodePageRow{57005, u"x-iscii-te"},
+    CodePageRow{57006, u"x-iscii-as"},
+    CodePageRow{57007, u"x-iscii-or"},
+    CodePageRow{57008, u"x-iscii-ka"},
+    CodePageRow{57009, u"x-iscii-ma"},
+    CodePageRow{57010, u"x-iscii-gu"},
+    CodePageRow{57011, u"x-iscii-pa"},
+    CodePageRow{65000, u"utf-7"},
+    CodePageRow{65001, u"utf-8"},
+};
+
+int CodePageOf(std::u16string_view charsetName) {
+    if (EqualsIgnoringAsciiCase(charsetName, u"GBK")) {
+        return kGbkCodePage;
+    }
+    for (const CodePageRow& row : CodePageTable) {
+        if (!row.name.empty() && EqualsIgnoringAsciiCase(charsetName, row.name)) {
+            return row.codePage;
+        }
+    }
+    return kUtf8CodePage;
+}

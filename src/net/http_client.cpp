@@ -1,0 +1,243 @@
+#include "net/http_client.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "net/charset_transfer_util.h"
+#include "net/code_page_table.h"
+#include "net/http_address.h"
+#include "net/inflate.h"
+#include "net/root_exception.h"
+#include "net/url_encode.h"
+
+namespace {
+
+constexpr int kReceiveSize = 1024;
+constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
+
+constexpr std::u16string_view kRequestLines =
+    u"Accept: image/gif, image/jpeg, image/pjpeg, image/pjpeg, application/x-shockwave-flash, "
+    u"application/x-ms-application, application/x-ms-xbap, application/vnd.ms-xpsdocument, "
+    u"application/xaml+xml, */*\r\n"
+    u"Accept-Language: zh-cn\r\n"
+    u"User-Agent: Corvane/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
+    u"1.1.4322; .NET CLR 3.0.4506.2152; .NET CLR 3.5.30729; LEN2; .NET CLR 2.0.50727; "
+    u".NET4.0C; .NET4.0E)\r\n"
+    u"Accept-Encoding: gzip, deflate\r\n";
+
+std::u16string GbkText(std::string_view bytes) {
+    return CharsetTransferUtil::Instance().ToText(bytes, kGbkCodePage);
+}
+
+std::string GbkBytes(std::u16string_view text) {
+    return CharsetTransferUtil::Instance().ToBytes(text, kGbkCodePage);
+}
+
+std::u16string Trimmed(std::u16string text) {
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::u16string::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// A decimal number after leading blanks with an optional sign; no digits give 0.
+int DecimalOf(std::string_view text) {
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos) {
+        return 0;
+    }
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), INT_MAX);
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+void HttpClient::SetRequestHeader(const std::u16string& name, const std::u16string& value) {
+    requestHeaders_[name] = value;
+}
+
+int HttpClient::Get(const std::u16string& url, bool resetLocalPort, bool followLocation) {
+    if (Exchange(url, resetLocalPort) != 0) {
+        return -1;
+    }
+    if (!followLocation) {
+        return 0;
+    }
+    std::u16string current = url;
+    std::string location = FindHeader("Location");
+    for (int hops = 0; !location.empty(); ++hops) {
+        if (hops == kMaxRedirects) {
+            return -1;
+        }
+        current = ResolveLocation(current, location);
+        if (Exchange(current, false) != 0) {
+            return -1;
+        }
+        location = FindHeader("Location");
+        CollectCookies(current);
+    }
+    return 0;
+}
+
+std::string HttpClient::FindHeader(std::string_view name) const {
+    for (const auto& [headerName, value] : responseHeaders_) {
+        if (EqualsIgnoringAsciiCase(headerName, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> HttpClient::FindAllHeaders(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [headerName, value] : responseHeaders_) {
+        if (headerName == name) {
+            values.push_back(value);
+        }
+    }
+    return values;
+}
+
+int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
+    responseHeaders_.clear();
+    body_.clear();
+    headParser_.Reset();
+    announcedLength_ = 0;
+    const std::optional<HttpAddress> address = HttpAddress::Parse(url);
+    if (!address) {
+        return -1;
+    }
+    const std::string request = BuildRequest(*address);
+    int result = 0;
+    try {
+        if (resetLocalPort) {
+            socket_.ResetLocalPort();
+        }
+        socket_.Create();
+        if (address->port != 0 && socket_.Connect(GbkBytes(address->host), address->port)) {
+            socket_.Send(request.data(), static_cast<int>(request.size()), 0);
+            result = ReceiveResponse();
+        }
+    } catch (const RootException& error) {
+        body_ += GbkBytes(error.Message());
+    }
+    socket_.Close();
+    if (result != 0 || (status_ != nullptr && status_->ShouldStop())) {
+        return -1;
+    }
+    return DecodeContent();
+}
+
+std::string HttpClient::BuildRequest(const HttpAddress& address) const {
+    std::u16string request = u"GET " + UrlEncode(address.path) + u" HTTP/1.0\r\n";
+    request += kRequestLines;
+    request += u"Host:" + address.hostLine + u"\r\n";
+    std::u16string cookieText;
+    const std::u16string origin = address.Origin();
+    for (const Cookie& cookie : cookies_) {
+        if (cookie.origin == origin) {
+            cookieText += GbkText(cookie.value) + u"; ";
+        }
+    }
+    if (!cookieText.empty()) {
+        request += u"Cookie: " + cookieText + u"\r\n";
+    }
+    for (const auto& [name, value] : requestHeaders_) {
+        request += name + u": " + UrlEncode(value) + u"\r\n";
+    }
+    request += u"\r\n";
+    return GbkBytes(request);
+}
+
+int HttpClient::ReceiveResponse() {
+    char buffer[kReceiveSize];
+    int received = socket_.Receive(buffer, kReceiveSize, 0);
+    if (received < 0) {
+        return -1;
+    }
+    while (received > 0) {
+        if (status_ != nullptr && status_->ShouldStop()) {
+            break;
+        }
+        if (body_.size() + static_cast<std::size_t>(received) > kMaxBodyBytes) {
+            return -1;
+        }
+        body_.append(buffer, static_cast<std::size_t>(received));
+        if (!headParser_.HeadFound()) {
+            ParseHead();
+        } else {
+            ReportProgress();
+        }
+        received = socket_.Receive(buffer, kReceiveSize, 0);
+    }
+    return 0;
+}
+
+void HttpClient::ParseHead() {
+    if (headParser_.ParseHead(body_, responseHeaders_)) {
+        announcedLength_ = DecimalOf(FindHeader("Content-Length"));
+    }
+}
+
+void HttpClient::ReportProgress() {
+    if (status_ != nullptr) {
+        status_->ReportProgress(announcedLength_, static_cast<std::int32_t>(body_.size()));
+    }
+}
+
+int HttpClient::DecodeContent() {
+    const std::u16string encoding = Trimmed(GbkText(FindHeader("Content-Encoding")));
+    if (encoding != u"gzip" && encoding != u"deflate") {
+        return 0;
+    }
+    std::string inflated;
+    if (Inflate(body_, inflated, kMaxBodyBytes) != 0) {
+        return -1;
+    }
+    body_ = std::move(inflated);
+    return 0;
+}
+
+std::u16string HttpClient::ResolveLocation(const std::u16string& hopUrl,
+                                           const std::string& location) const {
+    const std::u16string target = Trimmed(GbkText(location));
+    if (target.empty() || target.front() != u'/') {
+        return target;
+    }
+    const std::u16string rest = hopUrl.size() > 7 ? hopUrl.substr(7) : std::u16string();
+    const std::size_t slash = rest.find(u'/');
+    const std::u16string host =
+        (slash != std::u16string::npos && slash > 0) ? rest.substr(0, slash) : rest;
+    return u"http://" + host + target;
+}
+
+void HttpClient::CollectCookies(const std::u16string& url) {
+    const std::optional<HttpAddress> address = HttpAddress::Parse(url);
+    const std::u16string origin = address ? address->Origin() : std::u16string();
+    for (std::string& value : FindAllHeaders("Set-Cookie")) {
+        cookies_.push_back(Cookie{std::move(value), origin});
+    }
+}

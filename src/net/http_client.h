@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/download_status.h"
+#include "net/response_head_parser.h"
+#include "net/time_socket.h"
+
+struct HttpAddress;
+
+// HTTP/1.0 client: one GET per fresh connection, read until the server closes, a gzip or
+// deflate body inflated, Location redirects followed on request. Not copied; used by one thread
+// at a time.
+class HttpClient {
+public:
+    // A body, as received or as inflated, past this size fails the exchange.
+    static constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+    // Location hops one Get follows before it fails.
+    static constexpr int kMaxRedirects = 20;
+
+    HttpClient() = default;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    virtual ~HttpClient() = default;
+
+    // Callers set the three time-outs here before the first request.
+    TimeSocket& Socket() { return socket_; }
+    void SetStatus(IDownloadStatus* status) { status_ = status; }
+    // Creates or replaces an extra request header line sent with every later request.
+    void SetRequestHeader(const std::u16string& name, const std::u16string& value);
+
+    // 0 on success, -1 on failure. The status code is not acted upon: callers judge Body() and
+    // the headers. An address may carry a port ("http://host:8080/x"); without one, port 80.
+    int Get(const std::u16string& url, bool resetLocalPort, bool followLocation);
+
+    // The value of the first header of the last response whose name matches ignoring ASCII
+    // case; empty when there is none.
+    std::string FindHeader(std::string_view name) const;
+    // The values of every header of the last response whose name matches exactly, in order.
+    std::vector<std::string> FindAllHeaders(std::string_view name) const;
+
+    const HeaderList& ResponseHeaders() const { return responseHeaders_; }
+    // The last response's body, decoded.
+    const std::string& Body() const { return body_; }
+
+private:
+    struct Cookie {
+        std::string value;      // the Set-Cookie value exactly as received
+        std::u16string origin;  // host and port of the server that set it
+    };
+
+    int Exchange(const std::u16string& url, bool resetLocalPort);
+    std::string BuildRequest(const HttpAddress& address) const;
+    // Answers -1 when the first receive fails, the body grows too large or the caller stops.
+    int ReceiveResponse();
+    void ParseHead();
+    void ReportProgress();
+    int DecodeContent();
+    // A Location starting with "/" is taken on the host of the hop that sent it.
+    std::u16string ResolveLocation(const std::u16string& hopUrl, const std::string& location) const;
+    void CollectCookies(const std::u16string& url);
+
+    HeaderList responseHeaders_;
+    std::vector<Cookie> cookies_;
+    std::map<std::u16string, std::u16string> requestHeaders_;
+    TimeSocket socket_;
+    std::string body_;
+    IDownloadStatus* status_ = nullptr;
+    ResponseHeadParser headParser_;
+    int announcedLength_ = 0;
+};

@@ -1,0 +1,194 @@
+#include "net/time_socket.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/root_exception.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Callers receive in small pieces; reading ahead saves a system call for each of them.
+constexpr std::size_t kReadAhead = 64 * 1024;
+
+// A time-out of zero or less waits without limit.
+std::optional<Clock::time_point> DeadlineAfter(int timeoutMs) {
+    if (timeoutMs <= 0) {
+        return std::nullopt;
+    }
+    return Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+int RemainingMs(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Polls until the socket is ready or the deadline passes, retrying when a signal interrupts.
+bool WaitUntil(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+    while (true) {
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, RemainingMs(deadline));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            return false;
+        }
+        if (errno != EINTR) {
+            return true;  // the next socket call reports the error
+        }
+    }
+}
+
+struct AddressListDeleter {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+}  // namespace
+
+TimeSocket::TimeSocket() = default;
+
+TimeSocket::~TimeSocket() {
+    TimeSocket::Close();
+}
+
+void TimeSocket::ResetLocalPort() {
+    resetLocalPort_ = true;
+}
+
+bool TimeSocket::Create() {
+    abortiveClose_ = resetLocalPort_;
+    resetLocalPort_ = false;
+    return Open(AF_INET);
+}
+
+bool TimeSocket::Open(int family) {
+    Close();
+    fd_ = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+        return false;
+    }
+    family_ = family;
+    if (abortiveClose_) {
+        const linger abortive{1, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+    return true;
+}
+
+bool TimeSocket::Connect(const std::string& host, int port) {
+    const auto deadline = DeadlineAfter(connectTimeoutMs_);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return false;
+    }
+    std::unique_ptr<addrinfo, AddressListDeleter> list(found);
+    bool fresh = fd_ >= 0;
+    for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next) {
+        if ((!fresh || family_ != address->ai_family) && !Open(address->ai_family)) {
+            continue;
+        }
+        fresh = false;
+        if (ConnectTo(address->ai_addr, address->ai_addrlen, deadline)) {
+            return true;
+        }
+    }
+    Close();
+    return false;
+}
+
+bool TimeSocket::ConnectTo(const sockaddr* address, socklen_t length,
+                           const std::optional<Clock::time_point>& deadline) {
+    if (connect(fd_, address, length) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        return false;
+    }
+    if (!WaitUntil(fd_, POLLOUT, deadline)) {
+        return false;
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+int TimeSocket::Send(const char* data, int length, int flags) {
+    const auto deadline = DeadlineAfter(writeTimeoutMs_);
+    int sent = 0;
+    while (sent < length) {
+        // MSG_NOSIGNAL: a peer that has gone answers EPIPE instead of ending the process
+        const ssize_t n =
+            send(fd_, data + sent, static_cast<std::size_t>(length - sent), flags | MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += static_cast<int>(n);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitUntil(fd_, POLLOUT, deadline)) {
+                throw RootException(u"The connection timed out while sending.");
+            }
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return sent;
+}
+
+int TimeSocket::Receive(char* buffer, int length, int flags) {
+    if (readStart_ == readEnd_) {
+        const int filled = Fill(flags);
+        if (filled <= 0) {
+            return filled;
+        }
+    }
+    const std::size_t take = std::min(static_cast<std::size_t>(length), readEnd_ - readStart_);
+    std::memcpy(buffer, readBuffer_.data() + readStart_, take);
+    readStart_ += take;
+    return static_cast<int>(take);
+}
+
+int TimeSocket::Fill(int flags) {
+    const auto deadline = DeadlineAfter(readTimeoutMs_);
+    readBuffer_.resize(kReadAhead);
+    while (true) {
+        const ssize_t n = recv(fd_, readBuffer_.data(), readBuffer_.size(), flags);
+        if (n >= 0) {
+            readStart_ = 0;
+            readEnd_ = static_cast<std::size_t>(n);
+            return static_cast<int>(n);
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitUntil(fd_, POLLIN, deadline)) {
+                throw RootException(u"The connection timed out while receiving.");
+            }
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+void TimeSocket::Close() {
+    readStart_ = 0;
+    readEnd_ = 0;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}

@@ -1,0 +1,48 @@
+#include "settings/ensure_folder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "settings/file_system_path.h"
+
+namespace {
+
+std::u16string Normalised(std::u16string_view path) {
+    std::u16string slashes(path);
+    std::replace(slashes.begin(), slashes.end(), u'\\', u'/');
+    std::u16string single;
+    for (std::size_t i = 0; i < slashes.size(); ++i) {
+        single.push_back(slashes[i]);
+        if (slashes[i] == u'/' && i + 1 < slashes.size() && slashes[i + 1] == u'/') {
+            ++i;
+        }
+    }
+    return single;
+}
+
+}  // namespace
+
+bool EnsureFolder(std::u16string_view path) {
+    const std::u16string folder = Normalised(path);
+    if (folder.empty() || FolderExists(folder)) {
+        return true;
+    }
+    const std::size_t lastSeparator = folder.rfind(u'/');
+    const std::u16string parent =
+        lastSeparator == std::u16string::npos ? std::u16string() : folder.substr(0, lastSeparator);
+    if (!EnsureFolder(parent)) {
+        return false;
+    }
+    // Another thread may have made the same folder in the meantime, and a path ending in a
+    // separator names a level that was just made: either way the folder now exists.
+    return mkdir(FileSystemPath(folder).c_str(), 0777) == 0 ||
+           (errno == EEXIST && FolderExists(folder));
+}
+
+bool FolderExists(std::u16string_view path) {
+    struct stat status {};
+    return stat(FileSystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}

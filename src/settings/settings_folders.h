@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Settings;
+
+// The program file's name without its folder, cut at its first "."; empty when the path has no
+// folder separator. Computed once per process.
+std::u16string ProgramBaseName();
+// The same rule applied to any path.
+std::u16string ProgramBaseNameOf(std::u16string_view programPath);
+
+// $XDG_CONFIG_HOME (else ~/.config) joined with ProgramBaseName. Computed and created on the
+// record's first call, then kept in the record.
+std::u16string DataFolder(Settings& settings);
+// The stored download folder, or when none is stored the XDG documents folder (else
+// ~/Documents) joined with ProgramBaseName, which is then created.
+std::u16string DownloadFolder(Settings& settings);

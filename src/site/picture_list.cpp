@@ -1,0 +1,127 @@
+#include "site/picture_list.h"
+
+#include <algorithm>
+
+#include "net/body_text.h"
+#include "net/decode_unicode_escapes.h"
+#include "net/http_client.h"
+#include "site/marker_scan.h"
+#include "site/site_urls.h"
+
+namespace {
+
+constexpr std::u16string_view kPicList = u"\"pic_list\":";
+constexpr std::u16string_view kPicId = u"\"pic_id\":\"";
+constexpr std::u16string_view kDescr = u"\"descr\":\"";
+constexpr std::u16string_view kMurl = u"\"murl\":\"";
+constexpr std::u16string_view kPurl = u"\"purl\":\"";
+constexpr std::u16string_view kQuote = u"\"";
+
+// The start of the value that follows marker at or after from, or kNotFound.
+std::size_t ValueAfter(std::u16string_view text, std::u16string_view marker, std::size_t from) {
+    const std::size_t at = FindMarker(text, marker, from);
+    return at == kNotFound ? kNotFound : at + marker.size();
+}
+
+constexpr std::u16string_view kPictureFolder = u"/forum/pic/item/";
+
+std::u16string PictureFolderUrl() {
+    std::u16string url = ImageUrl();
+    url += kPictureFolder;
+    return url;
+}
+
+std::u16string PictureUrlUnder(std::u16string_view folderUrl, std::u16string_view pictureId) {
+    std::u16string url;
+    url.reserve(folderUrl.size() + pictureId.size() + 4);
+    url += folderUrl;
+    url += pictureId;
+    url += u".jpg";
+    return url;
+}
+
+}  // namespace
+
+std::u16string PictureListUrl(const AlbumRecord& album, std::int32_t page, std::int32_t count) {
+    std::u16string url = ForumUrl() + u"/photo/g/bw/picture/list?kw=";
+    url += album.barName;
+    url += u"&alt=jview&rn=200&tid=";
+    url += album.albumId;
+    url += u"&pn=";
+    AppendDecimal(url, page);
+    url += u"&ps=1&pe=";
+    AppendDecimal(url, count);
+    url += u"&wall_type=v&_=1406994077515";
+    return url;
+}
+
+std::u16string PictureUrl(std::u16string_view pictureId) {
+    return PictureUrlUnder(PictureFolderUrl(), pictureId);
+}
+
+std::vector<PictureRequest> SplitPictureRequests(std::int32_t wanted, std::int32_t albumCount) {
+    const std::int32_t count = std::max(0, std::min(wanted, albumCount));
+    const std::int32_t full = count / kPicturesPerRequest;
+    std::vector<PictureRequest> requests;
+    requests.reserve(static_cast<std::size_t>(full) + 1);
+    for (std::int32_t page = 1; page <= full; ++page) {
+        requests.push_back({page, kPicturesPerRequest});
+    }
+    requests.push_back({full + 1, count % kPicturesPerRequest});
+    return requests;
+}
+
+void ReadPicturePage(HttpClient& client, const std::u16string& url,
+                     const std::u16string& albumTitle, std::vector<PictureRecord>& records) {
+    client.Get(url, false, false);
+    ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()), albumTitle,
+                    records);
+}
+
+void ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
+                     std::vector<PictureRecord>& records) {
+    const std::size_t list = ValueAfter(text, kPicList, 0);
+    if (list == kNotFound) {
+        return;
+    }
+    const std::u16string folderUrl = PictureFolderUrl();
+    for (std::size_t w = ValueAfter(text, kPicId, list); w != kNotFound;) {
+        const std::size_t c = FindMarker(text, kQuote, w);
+        if (c == kNotFound) {
+            return;
+        }
+        const std::size_t d = ValueAfter(text, kDescr, c);
+        const std::size_t e = d == kNotFound ? kNotFound : FindMarker(text, kQuote, d);
+        if (e == kNotFound) {
+            return;
+        }
+        const std::size_t m = ValueAfter(text, kMurl, e);
+        const std::size_t h = m == kNotFound ? kNotFound : FindMarker(text, kQuote, m);
+        if (h == kNotFound) {
+            return;
+        }
+        const std::size_t u = ValueAfter(text, kPurl, h);
+        const std::size_t b = u == kNotFound ? kNotFound : FindMarker(text, kQuote, u);
+        if (b == kNotFound) {
+            return;
+        }
+        PictureRecord& record = records.emplace_back();
+        record.pictureId = Piece(text, w, c);
+        record.description = DecodeUnicodeEscapes(Piece(text, d, e));
+        record.mediumUrl = UnescapeSlashes(Piece(text, m, h));
+        record.pictureUrl = PictureUrlUnder(folderUrl, record.pictureId);
+        record.albumTitle = albumTitle;
+        w = ValueAfter(text, kPicId, b);
+    }
+}
+
+void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
+                       const PicturePageConsumer& consumer) {
+    std::vector<PictureRecord> page;
+    for (const PictureRequest& request : SplitPictureRequests(wanted, album.pictureCount)) {
+        page.clear();
+        ReadPicturePage(client, PictureListUrl(album, request.page, request.count), album.title,
+                        page);
+        consumer(page);
+    }
+}

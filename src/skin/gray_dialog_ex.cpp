@@ -1,0 +1,88 @@
+#include "skin/gray_dialog_ex.h"
+
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRect>
+
+#include "skin/skin_color.h"
+#include "skin/skinned_message_box.h"
+
+namespace {
+
+// the frame line is the outermost pixel; the border band lies inside it
+constexpr int kBorderWidth = 2;
+
+}  // namespace
+
+CGrayDialogEx::CGrayDialogEx(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), background_(ColorFromBgr(skin::kWindow)) {}
+
+void CGrayDialogEx::SetBackgroundColor(std::uint32_t bgr) {
+    background_ = ColorFromBgr(bgr);
+    update();
+}
+
+void CGrayDialogEx::SetBorderColor(std::uint32_t bgr) {
+    border_ = ColorFromBgr(bgr);
+    update();
+}
+
+void CGrayDialogEx::SetBorderFrameColor(std::uint32_t bgr) {
+    borderFrame_ = ColorFromBgr(bgr);
+    update();
+}
+
+void CGrayDialogEx::EraseBkgnd(QPainter& painter, const QRect& rect) const {
+    painter.fillRect(rect, background_);
+}
+
+void CGrayDialogEx::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    EraseBkgnd(painter, event->rect());
+    const QRect whole = rect();
+    if (border_.isValid()) {
+        painter.setPen(QPen(border_, kBorderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(whole.adjusted(kBorderWidth / 2 + 1, kBorderWidth / 2 + 1,
+                                        -kBorderWidth / 2 - 1, -kBorderWidth / 2 - 1));
+    }
+    if (borderFrame_.isValid()) {
+        painter.setPen(QPen(borderFrame_, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(whole.adjusted(0, 0, -1, -1));
+    }
+}
+
+QMessageBox::StandardButton CGrayDialogEx::MessageBoxW(const QString& text, const QString& caption,
+                                                       QMessageBox::Icon icon,
+                                                       QMessageBox::StandardButtons buttons) {
+    return SkinnedMessageBox::Show(this, {text, caption, icon, buttons});
+}
+
+std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit, int minimum, int maximum) {
+    bool ok = false;
+    const int value = edit.text().trimmed().toInt(&ok, 10);
+    if (ok && value >= minimum && value <= maximum) {
+        return value;
+    }
+    return RefuseField(edit, QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。")
+                                 .arg(minimum)
+                                 .arg(maximum));
+}
+
+std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit) {
+    bool ok = false;
+    const int value = edit.text().trimmed().toInt(&ok, 10);
+    if (ok) {
+        return value;
+    }
+    return RefuseField(edit, QStringLiteral("请输入一个整数。"));
+}
+
+std::optional<int> CGrayDialogEx::RefuseField(QLineEdit& edit, const QString& prompt) {
+    MessageBoxW(prompt, QString(), QMessageBox::Warning);
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.selectAll();
+    return std::nullopt;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QColor>
+#include <QDialog>
+#include <QMessageBox>
+
+class QLineEdit;
+class QPainter;
+class QRect;
+
+// Base of every dialog and of both tab pages. It paints the skin background, an optional border
+// band and frame line, and carries the skinned message box and the whole-number field exchange
+// with its range prompt. A tab page passes Qt::Widget as flags; note that QDialog then still
+// maps Enter and Escape to accept() and reject(), which a page overrides.
+class CGrayDialogEx : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CGrayDialogEx)
+
+public:
+    explicit CGrayDialogEx(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
+
+    void SetBackgroundColor(std::uint32_t bgr);
+    void SetBorderColor(std::uint32_t bgr);
+    void SetBorderFrameColor(std::uint32_t bgr);
+    QColor BackgroundColor() const { return background_; }
+
+    // Paints the skin background over a rectangle of this window.
+    void EraseBkgnd(QPainter& painter, const QRect& rect) const;
+
+    // The skinned modal message box; answers the button pressed.
+    QMessageBox::StandardButton MessageBoxW(
+        const QString& text, const QString& caption = QString(),
+        QMessageBox::Icon icon = QMessageBox::NoIcon,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    // Reads a whole number from the field. A text that is not one, or one outside the bounds,
+    // gets the standard prompt; the field then takes the focus with its text selected.
+    std::optional<int> ReadIntField(QLineEdit& edit, int minimum, int maximum);
+    std::optional<int> ReadIntField(QLineEdit& edit);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<int> RefuseField(QLineEdit& edit, const QString& prompt);
+
+    QColor background_;
+    QColor border_;
+    QColor borderFrame_;
+};

@@ -1,0 +1,5 @@
+#include "skin/norm_button.h"
+
+CNormButton::CNormButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The skinned modal message box. Every box of the program goes through Show, so tests replace
+// the handler and no box ever waits for a person.
+class SkinnedMessageBox {
+public:
+    struct Request {
+        QString text;
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+    using Handler = std::function<QMessageBox::StandardButton(QWidget* parent, const Request&)>;
+
+    // An empty caption shows the program's name.
+    static QMessageBox::StandardButton Show(QWidget* parent, const Request& request);
+    // Returns the handler in force before; an empty handler restores the real box.
+    static Handler SetHandler(Handler handler);
+
+    // Records every request and answers with the first button of each, while it lives.
+    class ScopedRecorder {
+    public:
+        ScopedRecorder();
+        ~ScopedRecorder();
+        ScopedRecorder(const ScopedRecorder&) = delete;
+        ScopedRecorder& operator=(const ScopedRecorder&) = delete;
+        const QList<Request>& requests() const { return requests_; }
+        QStringList texts() const;
+        void clear() { requests_.clear(); }
+
+    private:
+        QList<Request> requests_;
+        Handler previous_;
+    };
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+class QApplication;
+class QString;
+
+// One light, flat look for every window of the program: Fusion, the skin's palette and font, and
+// one style sheet. Call once after the QApplication exists, before any window is shown.
+void ApplyVantrelStyle(QApplication& app);
+
+QString VantrelStyleSheet();

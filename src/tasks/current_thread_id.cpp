@@ -1,0 +1,7 @@
+#include "tasks/current_thread_id.h"
+
+#include <unistd.h>
+
+std::uint32_t CurrentThreadId() {
+    return static_cast<std::uint32_t>(gettid());
+}

@@ -1,0 +1,255 @@
+#include "tasks/thread_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "tasks/default_thread.h"
+#include "tasks/i_monitor.h"
+#include "tasks/thread_pool_worker.h"
+
+namespace {
+
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+constexpr auto kDestructionPoll = std::chrono::milliseconds(10);
+
+}  // namespace
+
+ThreadPool::ThreadPool(std::uint32_t threadCount, std::uint32_t capacity)
+    : threadCount_(threadCount), capacity_(std::max(capacity, threadCount)) {}
+
+ThreadPool::~ThreadPool() {
+    for (IMonitor* task : shutdown()) {
+        release(task);
+    }
+    // Idle workers refer to the pool until they have left it, so wait for all of them, not only
+    // for the busy ones.
+    while (liveCount() > 0) {
+        std::this_thread::sleep_for(kDestructionPoll);
+    }
+}
+
+std::int32_t ThreadPool::execute(IMonitor* task) {
+    if (task == nullptr) {
+        return -1;
+    }
+    if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load()) {
+        Worker* worker = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load() &&
+                state_.load() == State::Running) {
+                worker = createWorker(task);
+            }
+        }
+        if (worker != nullptr) {
+            startWorker(worker);
+            return 0;
+        }
+    }
+    if (state_.load() != State::Running) {
+        release(task);
+        return -2;
+    }
+    bool queued = false;
+    {
+        std::lock_guard lock(mutex_);
+        queued = enqueue(task);
+    }
+    if (!queued) {
+        release(task);
+        return 0;
+    }
+    if (state_.load() != State::Running || liveWorkers_.load() == 0) {
+        bool takenBack = false;
+        Worker* worker = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (state_.load() != State::Running) {
+                takenBack = remove(task);
+            } else if (static_cast<std::uint32_t>(liveWorkers_.load()) <
+                           std::max<std::uint32_t>(threadCount_.load(), 1) &&
+                       !queue_.empty()) {
+                worker = createWorker(nullptr);
+            }
+        }
+        if (takenBack) {
+            release(task);
+        }
+        if (worker != nullptr) {
+            startWorker(worker);
+        }
+    }
+    return 0;
+}
+
+void ThreadPool::stop() {
+    std::lock_guard lock(mutex_);
+    State expected = State::Running;
+    state_.compare_exchange_strong(expected, State::Draining);
+    for (Worker* worker : workers_) {
+        worker->stop_.store(true);
+    }
+    if (liveWorkers_.load() == 0) {
+        settleWithoutWorkers();
+    }
+}
+
+std::vector<IMonitor*> ThreadPool::shutdown() {
+    std::lock_guard lock(mutex_);
+    if (state_.load() == State::Running || state_.load() == State::Draining) {
+        state_.store(State::ShuttingDown);
+    }
+    for (Worker* worker : workers_) {
+        worker->cancel();
+    }
+    std::vector<IMonitor*> queued(queue_.begin(), queue_.end());
+    queue_.clear();
+    if (liveWorkers_.load() == 0) {
+        state_.store(State::Stopped);
+    }
+    return queued;
+}
+
+void ThreadPool::setThreadCount(std::uint32_t threadCount) {
+    std::lock_guard lock(mutex_);
+    const std::uint32_t old = threadCount_.exchange(threadCount);
+    if (threadCount <= old) {
+        return;
+    }
+    const std::size_t toStart = std::min<std::size_t>(threadCount - old, queue_.size());
+    for (std::size_t started = 0;
+         started < toStart && static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount;
+         ++started) {
+        startWorker(createWorker(nullptr));
+    }
+}
+
+int ThreadPool::busyCount() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(workers_.begin(), workers_.end(),
+                      [](const Worker* worker) { return worker->busy_.load(); }));
+}
+
+int ThreadPool::liveCount() {
+    std::lock_guard lock(mutex_);
+    return liveWorkers_.load();
+}
+
+void ThreadPool::moveQueuedInto(std::vector<IMonitor*>& tasks) {
+    std::lock_guard lock(mutex_);
+    tasks.assign(queue_.begin(), queue_.end());
+    queue_.clear();
+}
+
+bool ThreadPool::remove(IMonitor* task) {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find(queue_.begin(), queue_.end(), task);
+    if (found == queue_.end()) {
+        return false;
+    }
+    queue_.erase(found);
+    return true;
+}
+
+ThreadPool::State ThreadPool::state() const {
+    return state_.load();
+}
+
+void ThreadPool::release(IMonitor* task) {
+    if (task->autoDelete()) {
+        delete task;
+    }
+}
+
+ThreadPool::Worker* ThreadPool::createWorker(IMonitor* initialTask) {
+    auto* worker = new Worker(*this, initialTask);
+    worker->thread_ = new DefaultThread(worker, true, true, "CommonThread");
+    workers_.insert(worker);
+    liveWorkers_.fetch_add(1);
+    return worker;
+}
+
+void ThreadPool::startWorker(Worker* worker) {
+    if (!worker->thread_->start()) {
+        abandonWorker(worker);
+    }
+}
+
+void ThreadPool::abandonWorker(Worker* worker) {
+    std::lock_guard lock(mutex_);
+    workers_.erase(worker);
+    liveWorkers_.fetch_sub(1);
+    if (worker->initialTask_ != nullptr) {
+        insertByCreationTime(worker->initialTask_);
+    }
+    // The thread never ran, so it is deleted here, and with it the worker it owns.
+    delete worker->thread_;
+    // No new worker is tried here: the thread that could not be created now would most likely
+    // fail again. The queued tasks wait for the next execute.
+    if (liveWorkers_.load() == 0 &&
+        (state_.load() == State::Draining || state_.load() == State::ShuttingDown)) {
+        state_.store(State::Stopped);
+    }
+}
+
+bool ThreadPool::enqueue(IMonitor* task) {
+    const std::uint32_t threadCount = threadCount_.load();
+    const std::size_t limit = capacity_ > threadCount ? capacity_ - threadCount : 0;
+    if (!queue_.empty() && queue_.size() >= limit) {
+        return false;
+    }
+    insertByCreationTime(task);
+    return true;
+}
+
+void ThreadPool::insertByCreationTime(IMonitor* task) {
+    // After the last task created no later than this one: the queue stays sorted, and tasks of
+    // one second keep their order of arrival.
+    const std::int64_t created = task->creationTime();
+    // Tasks mostly arrive in the order they were made: then the back is the place.
+    if (queue_.empty() || queue_.back()->creationTime() <= created) {
+        queue_.push_back(task);
+        return;
+    }
+    const auto position = std::upper_bound(
+        queue_.begin(), queue_.end(), created,
+        [](std::int64_t time, IMonitor* queued) { return time < queued->creationTime(); });
+    queue_.insert(position, task);
+}
+
+IMonitor* ThreadPool::takeNext(Worker& worker) {
+    if (state_.load() == State::ShuttingDown || state_.load() == State::Stopped) {
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty()) {
+            worker.currentTask_ = queue_.front();
+            queue_.pop_front();
+            return worker.currentTask_;
+        }
+    }
+    std::this_thread::sleep_for(kIdleWait);
+    return nullptr;
+}
+
+void ThreadPool::leave(Worker& worker) {
+    std::lock_guard lock(mutex_);
+    workers_.erase(&worker);
+    if (liveWorkers_.fetch_sub(1) == 1) {
+        settleWithoutWorkers();
+    }
+}
+
+void ThreadPool::settleWithoutWorkers() {
+    const State state = state_.load();
+    if ((state == State::Running || state == State::Draining) && !queue_.empty()) {
+        // A task arrived while the last worker was leaving.
+        startWorker(createWorker(nullptr));
+    } else if (state == State::Draining || state == State::ShuttingDown) {
+        state_.store(State::Stopped);
+    }
+}

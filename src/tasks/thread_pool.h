@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "tasks/default_mutex.h"
+
+class IMonitor;
+
+// Runs monitors on at most threadCount self-deleting worker threads, started on demand; a worker
+// ends as soon as it finds the queue empty after one 10 ms wait. Waiting tasks run earliest
+// creation time first. Every operation may be called from any thread.
+class ThreadPool {
+public:
+    class Worker;
+    enum class State : std::int32_t { Running = 0, Draining = 1, ShuttingDown = 2, Stopped = 3 };
+
+    // capacity must be at least threadCount.
+    ThreadPool(std::uint32_t threadCount, std::uint32_t capacity);
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+    // Shuts down, deletes the auto-delete tasks still queued and waits until no worker is alive.
+    ~ThreadPool();
+
+    // -1 for a null task; -2 when the pool no longer accepts tasks (an auto-delete task is then
+    // deleted); 0 otherwise, also when the queue was full and the task was dropped.
+    std::int32_t execute(IMonitor* task);
+    // Accepts no more tasks; the queued ones still run.
+    void stop();
+    // Accepts no more tasks, cancels the running ones and answers the queued ones, in queue
+    // order; they belong to the caller now.
+    std::vector<IMonitor*> shutdown();
+    void setThreadCount(std::uint32_t threadCount);
+    int busyCount();
+    int liveCount();
+    // Replaces the list's content with the queued tasks, in queue order, and empties the queue.
+    void moveQueuedInto(std::vector<IMonitor*>& tasks);
+    // Takes the first queue entry equal to task out of the queue.
+    bool remove(IMonitor* task);
+    State state() const;
+
+private:
+    static void release(IMonitor* task);
+
+    Worker* createWorker(IMonitor* initialTask);
+    void startWorker(Worker* worker);
+    void abandonWorker(Worker* worker);
+    bool enqueue(IMonitor* task);
+    void insertByCreationTime(IMonitor* task);
+    IMonitor* takeNext(Worker& worker);
+    void leave(Worker& worker);
+    void settleWithoutWorkers();
+
+    std::atomic<State> state_{State::Running};
+    std::deque<IMonitor*> queue_;
+    DefaultMutex mutex_;
+    std::set<Worker*> workers_;
+    std::atomic<std::uint32_t> threadCount_;
+    const std::uint32_t capacity_;
+    std::atomic<std::int32_t> liveWorkers_{0};
+};

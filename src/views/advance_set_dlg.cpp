@@ -1,0 +1,162 @@
+#include "views/advance_set_dlg.h"
+
+#include <utility>
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "skin/norm_button.h"
+#include "views/advance_set_desc_dlg.h"
+
+namespace {
+
+void RunHelpDialog(QWidget* parent) {
+    CAdvanceSetDescDlg help(parent);
+    help.exec();
+}
+
+QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+}  // namespace
+
+CAdvanceSetDlg::CAdvanceSetDlg(QWidget* parent)
+    : CGrayDialogEx(parent),
+      prefixEdit_(MakeEdit(QStringLiteral("prefixEdit"), this)),
+      suffixEdit_(MakeEdit(QStringLiteral("suffixEdit"), this)),
+      modeGroup_(new QButtonGroup(this)),
+      replaceFromEdit_(MakeEdit(QStringLiteral("replaceFromEdit"), this)),
+      replaceToEdit_(MakeEdit(QStringLiteral("replaceToEdit"), this)),
+      runHelp_(RunHelpDialog) {
+    setWindowTitle(QStringLiteral("高级设置"));
+    BuildLayout();
+    ShowValues();
+}
+
+void CAdvanceSetDlg::BuildLayout() {
+    auto* group = new QGroupBox(QStringLiteral("文件名"), this);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+
+    auto* prefixLabel = new QLabel(QStringLiteral("前缀"), group);
+    prefixLabel->setBuddy(prefixEdit_);
+    grid->addWidget(prefixLabel, 0, 0);
+    grid->addWidget(prefixEdit_, 0, 1, 1, 3);
+
+    auto* modes = new QHBoxLayout();
+    modes->setSpacing(16);
+    const QStringList modeTexts = {QStringLiteral("描述"), QStringLiteral("序号"),
+                                   QStringLiteral("随机字符串")};
+    for (int mode = 0; mode < modeTexts.size(); ++mode) {
+        auto* radio = new QRadioButton(modeTexts[mode], group);
+        radio->setObjectName(QStringLiteral("modeRadio%1").arg(mode));
+        modeGroup_->addButton(radio, mode);
+        modes->addWidget(radio);
+    }
+    modes->addStretch();
+    grid->addLayout(modes, 1, 1, 1, 3);
+
+    auto* suffixLabel = new QLabel(QStringLiteral("后缀"), group);
+    suffixLabel->setBuddy(suffixEdit_);
+    grid->addWidget(suffixLabel, 2, 0);
+    grid->addWidget(suffixEdit_, 2, 1, 1, 3);
+
+    auto* replaceLabel = new QLabel(QStringLiteral("替换为"), group);
+    replaceLabel->setBuddy(replaceToEdit_);
+    replaceFromEdit_->setAccessibleName(QStringLiteral("被替换的字符串"));
+    grid->addWidget(replaceFromEdit_, 3, 1);
+    grid->addWidget(replaceLabel, 3, 2);
+    grid->addWidget(replaceToEdit_, 3, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* helpLink = new QLabel(QStringLiteral("<a href=\"help\">前后缀说明</a>"), this);
+    helpLink->setObjectName(QStringLiteral("helpLink"));
+    helpLink->setAccessibleName(QStringLiteral("前后缀说明"));
+    helpLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    helpLink->setFocusPolicy(Qt::StrongFocus);
+    connect(helpLink, &QLabel::linkActivated, this, [this] { runHelp_(this); });
+
+    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(okButton, &QPushButton::clicked, this, &CAdvanceSetDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CAdvanceSetDlg::reject);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(helpLink);
+    bottom->addStretch();
+    bottom->addWidget(okButton);
+    bottom->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 12);
+    layout->setSpacing(12);
+    layout->addWidget(group);
+    layout->addLayout(bottom);
+    resize(400, 240);
+
+    setTabOrder(prefixEdit_, modeGroup_->button(0));
+    setTabOrder(modeGroup_->button(0), suffixEdit_);
+    setTabOrder(suffixEdit_, replaceFromEdit_);
+    setTabOrder(replaceFromEdit_, replaceToEdit_);
+    setTabOrder(replaceToEdit_, helpLink);
+    setTabOrder(helpLink, okButton);
+    setTabOrder(okButton, cancelButton);
+}
+
+void CAdvanceSetDlg::SetValues(const Values& values) {
+    values_ = values;
+    ShowValues();
+}
+
+void CAdvanceSetDlg::SetHelpRunner(std::function<void(QWidget* parent)> runHelp) {
+    runHelp_ = std::move(runHelp);
+}
+
+void CAdvanceSetDlg::ShowValues() {
+    prefixEdit_->setText(values_.namePrefix);
+    suffixEdit_->setText(values_.nameSuffix);
+    if (QAbstractButton* mode = modeGroup_->button(values_.nameMode)) {
+        mode->setChecked(true);
+    }
+    replaceFromEdit_->setText(values_.replaceFrom);
+    replaceToEdit_->setText(values_.replaceTo);
+}
+
+CAdvanceSetDlg::Values CAdvanceSetDlg::ReadControls() const {
+    const int mode = modeGroup_->checkedId();
+    return {prefixEdit_->text(), suffixEdit_->text(), mode < 0 ? values_.nameMode : mode,
+            replaceFromEdit_->text(), replaceToEdit_->text()};
+}
+
+void CAdvanceSetDlg::accept() {
+    const Values typed = ReadControls();
+    QString problem;
+    if (typed.namePrefix.size() > kMaximumLength) {
+        problem = QStringLiteral("文件名前缀太长");
+    } else if (typed.nameSuffix.size() > kMaximumLength) {
+        problem = QStringLiteral("文件名后缀太长");
+    } else if (typed.replaceFrom.size() > kMaximumLength ||
+               typed.replaceTo.size() > kMaximumLength) {
+        problem = QStringLiteral("替换字符串太长");
+    }
+    if (!problem.isEmpty()) {
+        MessageBoxW(problem, QStringLiteral("Vantrel"), QMessageBox::Critical);
+        return;
+    }
+    values_ = typed;
+    CGrayDialogEx::accept();
+}

@@ -1,0 +1,315 @@
+#include "views/catalog_dlg.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "site/catalog_page.h"
+#include "skin/horizontal_rule.h"
+#include "skin/norm_button.h"
+
+namespace {
+
+constexpr int kSetUpDelayMs = 1000;
+constexpr int kBarNameWidth = 100;
+
+QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+CatalogSource CatalogSource::Site() { return {LoadCatalogCategories, FetchBarListPage}; }
+
+CCatalogDlg::CCatalogDlg(CatalogSource source)
+    : source_(std::move(source)),
+      categoryList_(new QComboBox(this)),
+      subCategoryList_(new QComboBox(this)),
+      queryButton_(new CNormButton(QStringLiteral("查询"), this)),
+      pageCountLabel_(new QLabel(this)),
+      previousButton_(new CNormButton(QStringLiteral("上一页"), this)),
+      pageEdit_(new QLineEdit(this)),
+      nextButton_(new CNormButton(QStringLiteral("下一页"), this)),
+      barList_(new QListWidget(this)),
+      okButton_(new CNormButton(QStringLiteral("确定"), this)),
+      cancelButton_(new CNormButton(QStringLiteral("取消"), this)) {
+    setWindowTitle(QStringLiteral("查找贴吧"));
+    categoryList_->setObjectName(QStringLiteral("categoryList"));
+    subCategoryList_->setObjectName(QStringLiteral("subCategoryList"));
+    queryButton_->setObjectName(QStringLiteral("queryButton"));
+    pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
+    previousButton_->setObjectName(QStringLiteral("previousButton"));
+    pageEdit_->setObjectName(QStringLiteral("pageEdit"));
+    nextButton_->setObjectName(QStringLiteral("nextButton"));
+    barList_->setObjectName(QStringLiteral("barList"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    BuildLayout();
+
+    setUpTimer_.setSingleShot(true);
+    setUpTimer_.setInterval(kSetUpDelayMs);
+    connect(&setUpTimer_, &QTimer::timeout, this, &CCatalogDlg::OnTimer);
+    connect(categoryList_, &QComboBox::activated, this, &CCatalogDlg::OnCategoryChosen);
+    connect(subCategoryList_, &QComboBox::activated, this,
+            [this] { TurnToPage([](std::int32_t) { return 1; }); });
+    connect(queryButton_, &QPushButton::clicked, this,
+            [this] { TurnToPage([](std::int32_t) { return 1; }); });
+    connect(previousButton_, &QPushButton::clicked, this,
+            [this] { TurnToPage([](std::int32_t page) { return std::max(page - 1, 1); }); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] {
+        TurnToPage([this](std::int32_t page) {
+            return std::max(std::min(page < INT32_MAX ? page + 1 : page, pageCount_), 1);
+        });
+    });
+    connect(barList_, &QListWidget::itemClicked, this, &CCatalogDlg::Choose);
+    connect(barList_, &QListWidget::itemActivated, this, &CCatalogDlg::Choose);
+    connect(barList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        Choose(item);
+        CGrayDialogEx::accept();
+    });
+    connect(okButton_, &QPushButton::clicked, this, &CCatalogDlg::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &CCatalogDlg::reject);
+}
+
+CCatalogDlg::~CCatalogDlg() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+    if (reading_) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void CCatalogDlg::BuildLayout() {
+    auto* categoryLabel = new QLabel(QStringLiteral("贴吧分类"), this);
+    categoryLabel->setBuddy(categoryList_);
+    categoryList_->setFixedWidth(124);
+    subCategoryList_->setFixedWidth(118);
+    subCategoryList_->setAccessibleName(QStringLiteral("子分类"));
+    auto* firstRow = new QHBoxLayout();
+    firstRow->setSpacing(6);
+    firstRow->addSpacing(34);
+    firstRow->addWidget(categoryLabel);
+    firstRow->addWidget(categoryList_);
+    firstRow->addWidget(subCategoryList_);
+    firstRow->addWidget(queryButton_);
+    firstRow->addStretch();
+
+    auto* pageLabel = new QLabel(QStringLiteral("当前第"), this);
+    pageLabel->setBuddy(pageEdit_);
+    pageEdit_->setAlignment(Qt::AlignCenter);
+    pageEdit_->setFixedWidth(48);
+    pageCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* secondRow = new QHBoxLayout();
+    secondRow->setSpacing(6);
+    secondRow->addWidget(pageCountLabel_, 1);
+    secondRow->addWidget(previousButton_);
+    secondRow->addWidget(pageLabel);
+    secondRow->addWidget(pageEdit_);
+    secondRow->addWidget(new QLabel(QStringLiteral("页"), this));
+    secondRow->addWidget(nextButton_);
+
+    // small-icon arrangement: names side by side in rows, no icons
+    barList_->setViewMode(QListView::ListMode);
+    barList_->setFlow(QListView::LeftToRight);
+    barList_->setWrapping(true);
+    barList_->setResizeMode(QListView::Adjust);
+    barList_->setUniformItemSizes(true);
+    barList_->setGridSize(QSize(kBarNameWidth + 8, fontMetrics().height() + 10));
+    barList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    barList_->setAccessibleName(QStringLiteral("贴吧"));
+    barList_->setMinimumHeight(200);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    okButton_->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(15, 12, 15, 12);
+    layout->setSpacing(9);
+    layout->addLayout(firstRow);
+    layout->addWidget(MakeHorizontalRule(this));
+    layout->addLayout(secondRow);
+    layout->addWidget(MakeHorizontalRule(this));
+    layout->addWidget(barList_, 1);
+    layout->addLayout(buttons);
+    resize(490, 360);
+
+    setTabOrder(categoryList_, subCategoryList_);
+    setTabOrder(subCategoryList_, queryButton_);
+    setTabOrder(queryButton_, previousButton_);
+    setTabOrder(previousButton_, pageEdit_);
+    setTabOrder(pageEdit_, nextButton_);
+    setTabOrder(nextButton_, barList_);
+    setTabOrder(barList_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+}
+
+void CCatalogDlg::showEvent(QShowEvent* event) {
+    CGrayDialogEx::showEvent(event);
+    if (!event->spontaneous()) {
+        SetUp();
+    }
+}
+
+void CCatalogDlg::SetUp() {
+    ++opening_;
+    categoryList_->clear();
+    subCategoryList_->clear();
+    barList_->clear();
+    pageEdit_->setText(QString::number(page_));
+    pageCountLabel_->clear();
+    timerWaiting_ = false;
+    setUpTimer_.start();
+}
+
+void CCatalogDlg::done(int result) {
+    setUpTimer_.stop();
+    timerWaiting_ = false;
+    CGrayDialogEx::done(result);
+}
+
+void CCatalogDlg::OnTimer() {
+    if (reading_) {
+        timerWaiting_ = true;
+        return;
+    }
+    timerWaiting_ = false;
+    if (!categories_.empty()) {
+        ShowCategories();
+        return;
+    }
+    StartRead([load = source_.loadCategories, this, opening = opening_] {
+        std::vector<CatalogCategory> categories = load();
+        return std::function<void()>([this, opening, categories = std::move(categories)] {
+            categories_ = categories;
+            if (opening == opening_) {
+                ShowCategories();
+            }
+        });
+    });
+}
+
+void CCatalogDlg::ShowCategories() {
+    categoryList_->clear();
+    for (const CatalogCategory& category : categories_) {
+        categoryList_->addItem(ToQString(category.name));
+    }
+    if (!categories_.empty()) {
+        categoryList_->setCurrentIndex(0);
+        FillSubCategories(0);
+    }
+}
+
+void CCatalogDlg::FillSubCategories(int category) {
+    subCategoryList_->clear();
+    if (category < 0 || category >= static_cast<int>(categories_.size())) {
+        return;
+    }
+    for (const CatalogSubCategory& subCategory : categories_[category].subCategories) {
+        subCategoryList_->addItem(ToQString(subCategory.name));
+    }
+    if (subCategoryList_->count() > 0) {
+        subCategoryList_->setCurrentIndex(0);
+    }
+}
+
+void CCatalogDlg::OnCategoryChosen(int index) {
+    FillSubCategories(index);
+    TurnToPage([](std::int32_t) { return 1; });
+}
+
+void CCatalogDlg::TurnToPage(const std::function<std::int32_t(std::int32_t)>& next) {
+    if (const std::optional<int> typed = ReadIntField(*pageEdit_)) {
+        page_ = *typed;
+    }
+    page_ = next(page_);
+    pageEdit_->setText(QString::number(page_));
+    ReadBarPage();
+}
+
+void CCatalogDlg::ReadBarPage() {
+    const int category = categoryList_->currentIndex();
+    const int subCategory = subCategoryList_->currentIndex();
+    if (category < 0 || subCategory < 0 || category >= static_cast<int>(categories_.size()) ||
+        subCategory >= static_cast<int>(categories_[category].subCategories.size())) {
+        return;
+    }
+    barList_->clear();
+    StartRead([fetch = source_.fetchBarListPage, chosen = categories_[category],
+               sub = categories_[category].subCategories[subCategory], page = page_, this,
+               opening = opening_] {
+        BarListPage result = fetch(chosen, sub, page);
+        return std::function<void()>([this, opening, result = std::move(result)] {
+            pageCount_ = result.totalPages;
+            if (opening == opening_) {
+                ShowBarPage(result);
+            }
+        });
+    });
+}
+
+void CCatalogDlg::ShowBarPage(const BarListPage& page) {
+    barList_->clear();
+    for (const std::u16string& name : page.barNames) {
+        barList_->addItem(ToQString(name));
+    }
+    pageCountLabel_->setText(QStringLiteral("共【%1】页").arg(pageCount_));
+    pageEdit_->setText(QString::number(page_));
+}
+
+void CCatalogDlg::Choose(const QListWidgetItem* item) {
+    if (item != nullptr) {
+        chosenName_ = item->text().toStdU16String();
+    }
+}
+
+void CCatalogDlg::accept() {
+    if (chosenName_.empty()) {
+        MessageBoxW(QStringLiteral("请选择贴吧"));
+        return;
+    }
+    CGrayDialogEx::accept();
+}
+
+void CCatalogDlg::StartRead(std::function<std::function<void()>()> work) {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+    SetBusy(true);
+    reader_ = std::thread([this, work = std::move(work)] {
+        std::function<void()> apply = work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, apply = std::move(apply)] {
+                SetBusy(false);
+                apply();
+                if (timerWaiting_) {
+                    OnTimer();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CCatalogDlg::SetBusy(bool busy) {
+    reading_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             categoryList_, subCategoryList_, queryButton_, previousButton_, pageEdit_,
+             nextButton_, barList_, okButton_}) {
+        control->setEnabled(!busy);
+    }
+}

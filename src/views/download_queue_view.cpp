@@ -1,0 +1,208 @@
+#include "views/download_queue_view.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QThread>
+
+#include "app/status_monitor.h"
+#include "download/download_queue.h"
+#include "download/download_settings.h"
+#include "skin/line_color_list_ctrl.h"
+#include "skin/norm_button.h"
+#include "views/progress_delegate.h"
+#include "views/queue_table_model.h"
+
+namespace {
+
+enum ButtonIndex { kStart, kPause, kResume, kCancel, kClear };
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 30;
+constexpr int kButtonGap = 2;
+constexpr int kMargin = 10;
+constexpr int kListTop = 50;
+constexpr std::uint32_t kFailedColour = 0x0000FF;
+
+struct ColumnWidth {
+    int column;
+    int width;
+};
+constexpr ColumnWidth kColumnWidths[] = {
+    {kAlbumColumn, 150}, {kTaskColumn, 150},     {kSizeColumn, 100},     {kSpeedColumn, 100},
+    {kProgressColumn, 100}, {kTimeColumn, 100}, {kSequenceColumn, 100}, {kTargetColumn, 300},
+};
+
+}  // namespace
+
+CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices& desktop,
+                                       QWidget* parent)
+    : CGrayDialogEx(parent, Qt::Widget),
+      monitor_(monitor),
+      queue_(std::make_unique<DownloadQueue>(monitor, desktop)),
+      model_(std::make_unique<QueueTableModel>(*queue_)) {
+    setAccessibleName(QStringLiteral("下载队列"));
+    CreateButtons();
+    CreateList();
+    queue_->SetSink(this);
+    queue_->SetThreadCount(CurrentThreadCount());
+    ApplyButtons();
+}
+
+CDownloadQueueView::~CDownloadQueueView() {
+    // the queue's workers and runs report into this page until the queue has ended them
+    queue_.reset();
+    list_->setModel(nullptr);
+}
+
+void CDownloadQueueView::CreateButtons() {
+    const QString labels[] = {QStringLiteral("开始下载"), QStringLiteral("暂停"),
+                              QStringLiteral("继续"), QStringLiteral("取消"),
+                              QStringLiteral("清空列表")};
+    void (CDownloadQueueView::*actions[])() = {
+        &CDownloadQueueView::StartDownloads, &CDownloadQueueView::PauseDownloads,
+        &CDownloadQueueView::ResumeDownloads, &CDownloadQueueView::CancelDownloads,
+        &CDownloadQueueView::ClearList};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        auto* button = new CNormButton(labels[i], this);
+        button->setObjectName(labels[i]);
+        button->setAutoDefault(false);
+        button->setGeometry(kMargin + int(i) * (kButtonWidth + kButtonGap), kMargin, kButtonWidth,
+                            kButtonHeight);
+        connect(button, &QPushButton::clicked, this, [this, action = actions[i]] { (this->*action)(); });
+        buttons_[i] = button;
+    }
+}
+
+void CDownloadQueueView::CreateList() {
+    list_ = new CLineColorListCtrl(this);
+    list_->setObjectName(QStringLiteral("queueList"));
+    list_->setAccessibleName(QStringLiteral("下载任务列表"));
+    list_->setModel(model_.get());
+    for (const ColumnWidth& column : kColumnWidths) {
+        list_->setColumnWidth(column.column, column.width);
+    }
+    list_->SetColumnColor(kProgressColumn, QStringLiteral("失败"), kFailedColour);
+    list_->setItemDelegateForColumn(
+        kProgressColumn, new ProgressDelegate(QueueTableModel::kProgressRole,
+                                              list_->itemDelegateForColumn(kProgressColumn), list_));
+    list_->setMouseTracking(true);
+    list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
+
+    rowMenu_ = new QMenu(this);
+    rowMenu_->addAction(QStringLiteral("重新下载"), this,
+                        qOverload<>(&CDownloadQueueView::Redownload));
+}
+
+void CDownloadQueueView::resizeEvent(QResizeEvent* event) {
+    CGrayDialogEx::resizeEvent(event);
+    list_->setGeometry(kMargin, kListTop, width() - 2 * kMargin, height() - kListTop - kMargin);
+}
+
+void CDownloadQueueView::AddEntry(const std::u16string& mediumUrl,
+                                  const std::u16string& pictureUrl,
+                                  const std::u16string& description,
+                                  const std::u16string& albumTitle,
+                                  const std::u16string& barName, const std::u16string& referer) {
+    queue_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
+}
+
+void CDownloadQueueView::StartDownloads() {
+    queue_->StartDownloads();
+}
+
+void CDownloadQueueView::PauseDownloads() {
+    queue_->PauseDownloads();
+}
+
+void CDownloadQueueView::ResumeDownloads() {
+    queue_->ResumeDownloads();
+}
+
+void CDownloadQueueView::CancelDownloads() {
+    queue_->CancelDownloads();
+}
+
+void CDownloadQueueView::ClearList() {
+    queue_->ClearList();
+}
+
+void CDownloadQueueView::SetThreadCount(int threadCount) {
+    queue_->SetThreadCount(threadCount);
+}
+
+int CDownloadQueueView::BusyCount() {
+    return queue_->BusyCount();
+}
+
+void CDownloadQueueView::Redownload() {
+    queue_->Redownload(selectedRow_);
+}
+
+void CDownloadQueueView::RowChangesPending() {
+    model_->ChangesPending();
+}
+
+void CDownloadQueueView::ButtonsChanged() {
+    if (QThread::currentThread() == thread()) {
+        ApplyButtons();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &CDownloadQueueView::ApplyButtons, Qt::QueuedConnection);
+}
+
+void CDownloadQueueView::ApplyButtons() {
+    const QueueButtons states = queue_->Buttons();
+    buttons_[kStart]->setEnabled(states.start);
+    buttons_[kPause]->setEnabled(states.pause);
+    buttons_[kResume]->setEnabled(states.resume);
+    buttons_[kCancel]->setEnabled(states.cancel);
+    buttons_[kClear]->setEnabled(states.clear);
+}
+
+bool CDownloadQueueView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        HotRow(list_->indexAt(move->position().toPoint()).row());
+    } else if (event->type() == QEvent::ContextMenu &&
+               (watched == list_->viewport() || watched == list_)) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() == QContextMenuEvent::Keyboard) {
+            const QModelIndex current = list_->currentIndex();
+            const QRect cell = list_->visualRect(current);
+            OpenRowMenu(current.row(), list_->viewport()->mapToGlobal(cell.center()));
+        } else if (watched == list_->viewport()) {
+            OpenRowMenu(list_->indexAt(request->pos()).row(), request->globalPos());
+        }
+        return true;
+    }
+    return CGrayDialogEx::eventFilter(watched, event);
+}
+
+void CDownloadQueueView::HotRow(int row) {
+    if (row == hotRow_) {
+        return;
+    }
+    hotRow_ = row;
+    if (row < 0) {
+        return;
+    }
+    const auto index = std::size_t(row);
+    const std::u16string description = queue_->CellText(index, kTaskColumn);
+    const std::u16string target = queue_->CellText(index, kTargetColumn);
+    if (target.empty()) {
+        monitor_.ShowPreview({}, {}, {}, list_, true);
+        return;
+    }
+    monitor_.ShowPreview(description, target, queue_->PictureUrl(index), list_, true);
+}
+
+void CDownloadQueueView::OpenRowMenu(int row, const QPoint& globalPos) {
+    if (row < 0) {
+        return;
+    }
+    selectedRow_ = row;
+    rowMenu_->popup(globalPos);
+}

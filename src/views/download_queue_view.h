@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "download/queue_sink.h"
+#include "skin/gray_dialog_ex.h"
+
+class CLineColorListCtrl;
+class CNormButton;
+class DownloadQueue;
+class IDesktopServices;
+class IStatusMonitor;
+class QMenu;
+class QueueTableModel;
+
+// The queue page: the five buttons over the list of every picture added for download. It owns
+// the download queue; the queue's runs go on in the background and the page shows their rows and
+// button states as the queue reports them.
+class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDownloadQueueView)
+
+public:
+    CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices& desktop,
+                       QWidget* parent = nullptr);
+    ~CDownloadQueueView() override;
+
+    // Any thread.
+    void AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                  const std::u16string& description, const std::u16string& albumTitle,
+                  const std::u16string& barName, const std::u16string& referer);
+    void StartDownloads();
+    void PauseDownloads();
+    void ResumeDownloads();
+    void CancelDownloads();
+    void ClearList();
+    void SetThreadCount(int threadCount);
+    int BusyCount();
+
+    // Fetches the row last right-clicked again.
+    void Redownload();
+
+    DownloadQueue& Queue() const { return *queue_; }
+    CLineColorListCtrl& List() const { return *list_; }
+    QueueTableModel& Model() const { return *model_; }
+    QMenu& RowMenu() const { return *rowMenu_; }
+
+    void accept() override {}
+    void reject() override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RowChangesPending() override;
+    void ButtonsChanged() override;
+    void ApplyButtons();
+    void CreateButtons();
+    void CreateList();
+    void HotRow(int row);
+    void OpenRowMenu(int row, const QPoint& globalPos);
+
+    IStatusMonitor& monitor_;
+    std::unique_ptr<DownloadQueue> queue_;
+    std::unique_ptr<QueueTableModel> model_;
+    CLineColorListCtrl* list_ = nullptr;
+    std::array<CNormButton*, 5> buttons_{};
+    QMenu* rowMenu_ = nullptr;
+    int hotRow_ = -1;
+    int selectedRow_ = -1;
+};

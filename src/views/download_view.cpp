@@ -1,0 +1,408 @@
+#include "views/download_view.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include "app/status_monitor.h"
+#include "net/http_client.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_history.h"
+#include "site/album_page.h"
+#include "site/picture_list.h"
+#include "skin/horizontal_rule.h"
+#include "skin/norm_button.h"
+#include "skin/norm_static.h"
+#include "tasks/thread_pool.h"
+#include "views/image_tree_ctrl.h"
+#include "views/one_key_param_dlg.h"
+#include "views/update_image_task.h"
+
+namespace {
+
+constexpr std::uint32_t kPoolThreads = 2;
+constexpr std::uint32_t kPoolCapacity = 10000;
+constexpr int kLargestPage = 10000000;
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+CDownloadView::CDownloadView(QWidget* parent)
+    : CGrayDialogEx(parent, Qt::Widget),
+      barNameLabel_(new CNormStatic(QStringLiteral("贴吧名称"), this)),
+      barNameBox_(new QComboBox(this)),
+      catalogueButton_(new CNormButton(QStringLiteral("浏览"), this)),
+      searchButton_(new CNormButton(QStringLiteral("搜索相册"), this)),
+      oneKeyButton_(new CNormButton(QStringLiteral("一键下载"), this)),
+      topRule_(MakeHorizontalRule(this)),
+      totalsText_(new CNormStatic(QString(), this)),
+      previousButton_(new CNormButton(QStringLiteral("上一页"), this)),
+      pageLabel_(new CNormStatic(QStringLiteral("当前第"), this)),
+      pageEdit_(new QLineEdit(this)),
+      pageSuffix_(new CNormStatic(QStringLiteral("页"), this)),
+      nextButton_(new CNormButton(QStringLiteral("下一页"), this)),
+      selectAllBox_(new QCheckBox(QStringLiteral("全选"), this)),
+      downloadButton_(new CNormButton(QStringLiteral("下载"), this)),
+      listRule_(MakeHorizontalRule(this)),
+      list_(new CImageTreeCtrl(this)),
+      client_(std::make_unique<HttpClient>()),
+      pool_(std::make_unique<ThreadPool>(kPoolThreads, kPoolCapacity)),
+      oneKeyPopup_(new COneKeyParamDlg()) {
+    barNameBox_->setEditable(true);
+    barNameBox_->setInsertPolicy(QComboBox::NoInsert);
+    barNameLabel_->setBuddy(barNameBox_);
+    barNameBox_->setAccessibleName(barNameLabel_->text());
+    totalsText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pageLabel_->setBuddy(pageEdit_);
+    pageEdit_->setAccessibleName(pageLabel_->text() + pageSuffix_->text());
+    searchButton_->setDefault(true);
+    SetUpList();
+
+    Settings& settings = GetSettings();
+    LoadSettings(settings);
+    if (settings.displayMode() == CImageTreeCtrl::kThumbnails ||
+        settings.displayMode() == CImageTreeCtrl::kReport) {
+        list_->SetListMode(settings.displayMode());
+        list_->SetView(settings.displayMode() == CImageTreeCtrl::kThumbnails
+                           ? CColorListCtrl::View::LargeIcon
+                           : CColorListCtrl::View::Report);
+    }
+    client_->SetStatus(&stopStatus_);
+    ApplyClientTimeouts();
+    oneKeyPopup_->Create(this);
+    WriteControls();
+
+    connect(searchButton_, &QPushButton::clicked, this, &CDownloadView::Search);
+    connect(previousButton_, &QPushButton::clicked, this, &CDownloadView::PreviousPage);
+    connect(nextButton_, &QPushButton::clicked, this, &CDownloadView::NextPage);
+    connect(oneKeyButton_, &QPushButton::clicked, this, [this] {
+        if (!busy_) {
+            ShowOneKeyPopup();
+        }
+    });
+    connect(selectAllBox_, &QCheckBox::clicked, this, &CDownloadView::SelectAll);
+    connect(downloadButton_, &QPushButton::clicked, this, &CDownloadView::Download);
+    connect(oneKeyPopup_, &COneKeyParamDlg::startOneKey, this, &CDownloadView::StartOneKey);
+}
+
+CDownloadView::~CDownloadView() {
+    StopBackgroundWork();
+}
+
+void CDownloadView::SetUpList() {
+    list_->SetCheckBoxes(true);
+    list_->SetGridLines(true);
+    list_->InsertColumn(CImageTreeCtrl::kName, QStringLiteral("名称"), 100);
+    list_->InsertColumn(CImageTreeCtrl::kAlbumId, QStringLiteral("相册标识"), 100);
+    list_->InsertColumn(CImageTreeCtrl::kPictureCount, QStringLiteral("相片数"), 50);
+    list_->InsertColumn(CImageTreeCtrl::kCoverUrl, QStringLiteral("地址"), 400);
+    list_->InsertColumn(CImageTreeCtrl::kBarName, QStringLiteral("贴吧"), 50);
+    list_->CreateImageList();
+}
+
+void CDownloadView::SetMonitor(IStatusMonitor* monitor) {
+    monitor_ = monitor;
+    list_->SetMonitor(monitor);
+}
+
+void CDownloadView::StopBackgroundWork() {
+    stopping_.store(true, std::memory_order_relaxed);
+    list_->StopLoading();
+    runs_.JoinAll();
+    for (IMonitor* task : pool_->shutdown()) {
+        if (task->autoDelete()) {
+            delete task;
+        }
+    }
+    while (pool_->liveCount() > 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool CDownloadView::ReadControls() {
+    const std::optional<int> page = ReadIntField(*pageEdit_, 0, kLargestPage);
+    if (!page) {
+        return false;
+    }
+    barName_ = barNameBox_->currentText();
+    page_ = *page;
+    selectAll_ = selectAllBox_->isChecked();
+    return true;
+}
+
+void CDownloadView::WriteControls() {
+    barNameBox_->setEditText(barName_);
+    pageEdit_->setText(QString::number(page_));
+    selectAllBox_->setChecked(selectAll_);
+}
+
+QString CDownloadView::WithoutBarSuffix(const QString& name) {
+    const qsizetype suffix = name.indexOf(u'吧');
+    if (suffix >= 0 && suffix == name.size() - 1) {
+        return name.left(suffix);
+    }
+    return name;
+}
+
+bool CDownloadView::NormaliseBarName() {
+    if (busy_ || !ReadControls()) {
+        return false;
+    }
+    barName_ = barName_.trimmed();
+    if (barName_.isEmpty()) {
+        return false;
+    }
+    barName_ = WithoutBarSuffix(barName_);
+    return true;
+}
+
+void CDownloadView::accept() {
+    Search();
+}
+
+void CDownloadView::reject() {}
+
+void CDownloadView::Search() {
+    if (!NormaliseBarName()) {
+        return;
+    }
+    page_ = 0;
+    WriteControls();
+    StartPageRead();
+}
+
+void CDownloadView::PreviousPage() {
+    if (!NormaliseBarName()) {
+        return;
+    }
+    page_ = std::max(page_ - 1, 1);
+    WriteControls();
+    StartPageRead();
+}
+
+void CDownloadView::NextPage() {
+    if (!NormaliseBarName()) {
+        return;
+    }
+    page_ = std::max(std::min(page_ + 1, totals_.pageCount), 1);
+    WriteControls();
+    StartPageRead();
+}
+
+void CDownloadView::StartPageRead() {
+    if (!ReadControls()) {
+        return;
+    }
+    oneKey_ = false;
+    BeginRun();
+    Settings& settings = GetSettings();
+    AddBarHistory(settings, barName_.toStdU16String());
+    SaveSettings(settings);
+    if (barName_.toStdU16String() != lastBarName_) {
+        page_ = 1;
+    } else {
+        page_ = std::max(std::min(page_, totals_.pageCount), 1);
+    }
+    WriteControls();
+    SetStatus(QStringLiteral("开始读取数据"));
+    const PageRun run{barName_.toStdU16String(), page_, false, 0};
+    runs_.Start([this, run] { RunPageThread(run); });
+}
+
+void CDownloadView::StartOneKey() {
+    if (busy_ || !ReadControls()) {
+        return;
+    }
+    BeginRun();
+    Settings& settings = GetSettings();
+    AddBarHistory(settings, barName_.toStdU16String());
+    SaveSettings(settings);
+    SetStatus(QStringLiteral("开始读取数据"));
+    oneKey_ = true;
+    const PageRun run{barName_.toStdU16String(), 1, true, oneKeyPopup_->Count()};
+    runs_.Start([this, run] { RunPageThread(run); });
+}
+
+void CDownloadView::BeginRun() {
+    busy_ = true;
+    list_->ClearAlbums();
+    SetRunButtonsEnabled(false);
+    ApplyClientTimeouts();
+}
+
+void CDownloadView::RunPageThread(const PageRun& run) {
+    if (run.barName != lastBarName_) {
+        lastBarName_ = run.barName;
+    }
+    if (run.oneKey) {
+        RunOneKeyPages(run);
+    } else {
+        ReadAlbumPage(*client_, run.page, run.barName, albums_, totals_);
+        for (const AlbumRecord& album : albums_) {
+            if (!album.coverUrl.empty()) {
+                list_->AddAlbum(album);
+            }
+        }
+        ShowTotals();
+        list_->ShowAddedAlbums();
+    }
+    EndRun();
+    list_->LoadMissingThumbnails();
+}
+
+void CDownloadView::RunOneKeyPages(const PageRun& run) {
+    std::int32_t taken = 0;
+    std::int32_t page = 1;
+    do {
+        ReadAlbumPage(*client_, page, run.barName, albums_, totals_);
+        for (const AlbumRecord& album : albums_) {
+            if (album.coverUrl.empty()) {
+                continue;
+            }
+            const std::int32_t remaining = run.wanted - taken;
+            if (remaining <= album.pictureCount) {
+                QueueAlbum(album, remaining);
+                taken += remaining;
+                break;
+            }
+            QueueAlbum(album, album.pictureCount);
+            taken += album.pictureCount;
+        }
+        ++page;
+    } while (!Stopping() && std::int64_t{page - 1} * kAlbumsPerPage < totals_.albumTotal &&
+             taken < run.wanted);
+    ShowTotals();
+    if (!Stopping()) {
+        SetStatus(QStringLiteral("添加完成，开始下载"));
+        monitor_->ShowQueueAndStart();
+    }
+}
+
+void CDownloadView::Download() {
+    if (busy_) {
+        return;
+    }
+    busy_ = true;
+    oneKey_ = false;
+    SetRunButtonsEnabled(false);
+    ApplyClientTimeouts();
+    runs_.Start([this] {
+        RunDownloadThread();
+        EndRun();
+    });
+}
+
+void CDownloadView::RunDownloadThread() {
+    const int rows = list_->RowCount();
+    for (int row = 0; row < rows && !Stopping(); ++row) {
+        if (list_->IsTicked(row)) {
+            const AlbumRecord album = list_->GetAlbumRecord(row);
+            QueueAlbum(album, album.pictureCount);
+        }
+    }
+    if (!Stopping()) {
+        SetStatus(QStringLiteral("添加完成，开始下载"));
+        monitor_->ShowQueueAndStart();
+    }
+}
+
+void CDownloadView::QueueAlbum(const AlbumRecord& album, std::int32_t limit) {
+    ReadAlbumPictures(
+        *client_, album, limit, [this, &album](const std::vector<PictureRecord>& page) {
+            for (const PictureRecord& picture : page) {
+                if (Stopping()) {
+                    return;
+                }
+                monitor_->AddDownload(picture.mediumUrl, picture.pictureUrl, picture.description,
+                                      picture.albumTitle, album.barName, list_->GetReferer());
+                SetStatus(
+                    QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
+            }
+        });
+}
+
+void CDownloadView::ShowTotals() {
+    const QString text = QStringLiteral("共%1个相册 【%2】页")
+                             .arg(totals_.albumTotal)
+                             .arg(AlbumPageCount(totals_.albumTotal));
+    QMetaObject::invokeMethod(
+        this, [this, text] { totalsText_->setText(text); }, Qt::QueuedConnection);
+}
+
+void CDownloadView::EndRun() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            busy_ = false;
+            SetRunButtonsEnabled(true);
+            selectAllBox_->setChecked(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void CDownloadView::SetRunButtonsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             previousButton_, nextButton_, searchButton_, downloadButton_, oneKeyButton_,
+             catalogueButton_, selectAllBox_}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void CDownloadView::SelectAll() {
+    if (busy_ || !ReadControls()) {
+        return;
+    }
+    for (int row = 0; row < list_->GetItemCount(); ++row) {
+        list_->SetCheck(row, selectAll_);
+    }
+}
+
+void CDownloadView::ApplyBasicSettings(const CSetBasicDlg& dialog) {
+    const CSetBasicDlg::Values& values = dialog.GetValues();
+    if (values.displayMode == CImageTreeCtrl::kThumbnails) {
+        list_->SetListMode(CImageTreeCtrl::kThumbnails);
+        list_->SetView(CColorListCtrl::View::LargeIcon);
+        pool_->execute(new UpdateImageTask(*this));
+    } else if (values.displayMode == CImageTreeCtrl::kReport) {
+        list_->SetListMode(CImageTreeCtrl::kReport);
+        list_->SetView(CColorListCtrl::View::Report);
+    }
+    const std::u16string folder = values.folder.toStdU16String();
+    Settings& settings = GetSettings();
+    settings.setThreadCount(values.threadCount);
+    settings.setDisplayMode(values.displayMode);
+    settings.setTimeoutSeconds(values.timeoutSeconds);
+    settings.setReserved(values.reserved);
+    settings.setDownloadFolder(folder);
+    if (monitor_ != nullptr) {
+        monitor_->SetThreadCount(values.threadCount);
+    }
+    AddFolderHistory(settings, folder);
+    SaveSettings(settings);
+    if (!busy_) {
+        ApplyClientTimeouts();
+    }
+}
+
+void CDownloadView::ApplyClientTimeouts() {
+    const int milliseconds = GetSettings().timeoutSeconds() * 1000;
+    client_->Socket().SetConnectTimeout(milliseconds);
+    client_->Socket().SetReadTimeout(milliseconds);
+    client_->Socket().SetWriteTimeout(milliseconds);
+}
+
+void CDownloadView::SetStatus(const QString& text) {
+    if (monitor_ != nullptr) {
+        monitor_->SetStatusText(text.toStdU16String());
+    }
+}

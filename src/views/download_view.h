@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "site/album_record.h"
+#include "skin/gray_dialog_ex.h"
+#include "views/background_runs.h"
+#include "views/set_basic_dlg.h"
+#include "views/stop_when_asked.h"
+
+class CImageTreeCtrl;
+class CNormButton;
+class CNormStatic;
+class COneKeyParamDlg;
+class HttpClient;
+class IStatusMonitor;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class ThreadPool;
+
+// The album page's behaviour: the user names a bar, reads its album pages into the thumbnail
+// list, ticks albums and downloads them, or has the first N pictures of the bar queued at once.
+// Each page read, one-key run and download preparation runs on a thread of its own, one at a
+// time: while one runs, no second one starts. The subclass arranges the controls.
+class CDownloadView : public CGrayDialogEx {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDownloadView)
+
+public:
+    explicit CDownloadView(QWidget* parent = nullptr);
+    ~CDownloadView() override;
+
+    void SetMonitor(IStatusMonitor* monitor);
+    CImageTreeCtrl& ImageList() { return *list_; }
+    COneKeyParamDlg& OneKeyPopup() { return *oneKeyPopup_; }
+
+    // Takes the values of a confirmed basic settings dialog, stores and applies them.
+    void ApplyBasicSettings(const CSetBasicDlg& dialog);
+    // Queues the popup's number of pictures from the bar's first albums on.
+    void StartOneKey();
+    // True while a page read, one-key run or download preparation holds the view.
+    bool IsBusy() const { return busy_; }
+    // Stops the background work for good and waits for it, carrying out the window requests it
+    // waits for meanwhile. The owner calls it before it tears down what the work reports to;
+    // destruction does it too.
+    void StopBackgroundWork();
+
+protected:
+    virtual void ShowOneKeyPopup() = 0;
+
+    // Reads the controls into the fields; false, after the standard prompt, when the page field
+    // holds no page number.
+    bool ReadControls();
+    void WriteControls();
+    // The trailing "吧" of a bar name, when it is the name's first, goes.
+    static QString WithoutBarSuffix(const QString& name);
+    QString& BarName() { return barName_; }
+
+    CNormStatic* barNameLabel_;
+    QComboBox* barNameBox_;
+    CNormButton* catalogueButton_;
+    CNormButton* searchButton_;
+    CNormButton* oneKeyButton_;
+    QFrame* topRule_;
+    CNormStatic* totalsText_;
+    CNormButton* previousButton_;
+    CNormStatic* pageLabel_;
+    QLineEdit* pageEdit_;
+    CNormStatic* pageSuffix_;
+    CNormButton* nextButton_;
+    QCheckBox* selectAllBox_;
+    CNormButton* downloadButton_;
+    QFrame* listRule_;
+    CImageTreeCtrl* list_;
+
+private:
+    struct PageRun {
+        std::u16string barName;
+        std::int32_t page = 1;
+        bool oneKey = false;
+        std::int32_t wanted = 0;
+    };
+
+    void accept() override;
+    void reject() override;
+
+    void SetUpList();
+    void Search();
+    void PreviousPage();
+    void NextPage();
+    void SelectAll();
+    void Download();
+    // Reads the controls and normalises the bar name; false when the action ends here.
+    bool NormaliseBarName();
+    void StartPageRead();
+    void BeginRun();
+    void RunPageThread(const PageRun& run);
+    void RunOneKeyPages(const PageRun& run);
+    void RunDownloadThread();
+    void QueueAlbum(const AlbumRecord& album, std::int32_t limit);
+    void ShowTotals();
+    void EndRun();
+    void SetRunButtonsEnabled(bool enabled);
+    void ApplyClientTimeouts();
+    void SetStatus(const QString& text);
+    bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+
+    QString barName_ = QStringLiteral("风景");
+    std::int32_t page_ = 1;
+    bool oneKey_ = false;
+    bool selectAll_ = false;
+    // written by the run that holds the view, read by the user-interface thread between runs
+    std::u16string lastBarName_;
+    AlbumTotals totals_;
+    std::vector<AlbumRecord> albums_;
+
+    IStatusMonitor* monitor_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    bool busy_ = false;
+    StopWhenAsked stopStatus_{stopping_};
+    std::unique_ptr<HttpClient> client_;
+    std::unique_ptr<ThreadPool> pool_;
+    COneKeyParamDlg* oneKeyPopup_;
+    BackgroundRuns runs_;
+};

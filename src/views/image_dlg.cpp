@@ -1,0 +1,232 @@
+#include "views/image_dlg.h"
+
+#include <algorithm>
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "platform/desktop_services.h"
+
+namespace {
+
+const QColor kBackground(0xFB, 0xFB, 0xFB);
+const QColor kLineColour(0x79, 0x79, 0x79);
+const QColor kLinkColour(0x5B, 0x5B, 0x5B);
+constexpr int kStripHeight = 30;
+constexpr int kStripOpacity = 100;
+constexpr int kFooterHeight = 55;
+
+const QString& NoPictureResource() {
+    static const QString path = QStringLiteral(":/images/no_picture.png");
+    return path;
+}
+
+// Fit into the box, never enlarging; sizes are cut to whole pixels.
+QSize FittedSize(const QSize& natural) {
+    double scale = 1.0;
+    if (natural.width() > CImageDlg::kBoxSide) {
+        scale = double(CImageDlg::kBoxSide) / natural.width();
+    }
+    if (natural.height() > CImageDlg::kBoxSide &&
+        double(CImageDlg::kBoxSide) / natural.height() < scale) {
+        scale = double(CImageDlg::kBoxSide) / natural.height();
+    }
+    return {std::max(1, int(natural.width() * scale)), std::max(1, int(natural.height() * scale))};
+}
+
+}  // namespace
+
+CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
+    setAccessibleName(QStringLiteral("图片预览"));
+    setMouseTracking(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kBackground);
+    colours.setColor(QPalette::WindowText, kLineColour);
+    colours.setColor(QPalette::Link, kLinkColour);
+    setPalette(colours);
+
+    sizeLabel_ = new QLabel(QStringLiteral("尺寸:"), this);
+    sizeLabel_->setAccessibleName(QStringLiteral("尺寸"));
+    AddLink(QStringLiteral("查看大图"), QStringLiteral("查看大图"), &CImageDlg::OpenFile);
+    AddLink(QStringLiteral("设为壁纸"), QStringLiteral("设为壁纸"), &CImageDlg::SetWallpaper);
+    AddLink(QStringLiteral("定位此图"), QStringLiteral("定位此图"), &CImageDlg::RevealFile);
+    AddLink(QStringLiteral("复制网址"), QStringLiteral("复制网址"), &CImageDlg::CopyAddress);
+}
+
+QLabel* CImageDlg::AddLink(const QString& text, const QString& accessibleName,
+                           void (CImageDlg::*action)()) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>")
+                                 .arg(kLinkColour.name(), text),
+                             this);
+    link->setObjectName(text);
+    link->setAccessibleName(accessibleName);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setFocusPolicy(Qt::TabFocus);
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &QLabel::linkActivated, this, [this, action] { (this->*action)(); });
+    linkLabels_.append(link);
+    return link;
+}
+
+void CImageDlg::CreatePopup(QWidget* owner) {
+    // a tool-tip window is placed exactly where asked and never takes the focus from the list
+    setParent(owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    hide();
+    if (hideTimer_ == 0) {
+        hideTimer_ = startTimer(kHideIntervalMs);
+    }
+}
+
+bool CImageDlg::ShowImageFile(const std::u16string& caption, const std::u16string& filePath,
+                              const std::u16string& webAddress, QWidget* anchor, bool links) {
+    if (filePath.empty()) {
+        return false;
+    }
+    links_ = links;
+    caption_ = QString::fromStdU16String(caption);
+    filePath_ = QString::fromStdU16String(filePath);
+    webAddress_ = QString::fromStdU16String(webAddress);
+    anchor_ = anchor;
+    LoadPicture(filePath_);
+    update();
+    return true;
+}
+
+void CImageDlg::LoadPicture(const QString& path) {
+    const QFileInfo file(path);
+    const QDateTime stamp = file.exists() ? file.lastModified() : QDateTime();
+    if (!shown_.isNull() && path == decodedPath_ && stamp == decodedStamp_ && stamp.isValid()) {
+        return;
+    }
+    decodedPath_ = path;
+    decodedStamp_ = stamp;
+    const QImage picture(path);
+    if (picture.isNull()) {
+        shown_ = QImage(NoPictureResource());
+        naturalSize_ = shown_.size();
+        displaySize_ = shown_.size();
+        return;
+    }
+    naturalSize_ = picture.size();
+    displaySize_ = FittedSize(naturalSize_);
+    shown_ = picture.scaled(displaySize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QRect CImageDlg::PopupRect() const {
+    const int width = std::max(displaySize_.width(), kMinWidth);
+    const int height = links_ ? displaySize_.height() + kFooterHeight : displaySize_.height();
+    QRect rect(0, 0, width, height);
+    if (!anchor_) {
+        return rect.translated(pos());
+    }
+    const QPoint anchorTopLeft = anchor_->mapToGlobal(QPoint(0, 0));
+    rect.moveTopLeft({anchorTopLeft.x() - width, anchorTopLeft.y()});
+    return rect;
+}
+
+void CImageDlg::PlacePopup() {
+    const int pictureHeight = displaySize_.height();
+    sizeLabel_->setGeometry(5, pictureHeight + 9, 200, 16);
+    sizeLabel_->setText(
+        QStringLiteral("尺寸:%1x%2").arg(naturalSize_.width()).arg(naturalSize_.height()));
+    constexpr int linkX[] = {5, 70, 135, 200};
+    for (int i = 0; i < linkLabels_.size(); ++i) {
+        linkLabels_[i]->setGeometry(linkX[i], pictureHeight + 34, 60, 20);
+    }
+    sizeLabel_->setVisible(links_);
+    for (QLabel* link : linkLabels_) {
+        link->setVisible(links_);
+    }
+    const QRect target = PopupRect();
+    if (geometry() != target) {
+        setGeometry(target);
+    }
+}
+
+void CImageDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    if (links_) {
+        painter.setPen(kLineColour);
+        painter.drawLine(5, height() - 25, width() - 6, height() - 25);
+    }
+    if (shown_.isNull()) {
+        return;
+    }
+    const int pictureHeight = shown_.height();
+    painter.drawImage((width() - shown_.width()) / 2, 0, shown_);
+    painter.setOpacity(kStripOpacity / 255.0);
+    painter.fillRect(0, pictureHeight - kStripHeight, width(), kStripHeight, Qt::black);
+    painter.setOpacity(1.0);
+    painter.setPen(Qt::white);
+    const QRect captionRect(0, pictureHeight - 23, width(), 16);
+    const QString caption =
+        painter.fontMetrics().elidedText(caption_, Qt::ElideRight, captionRect.width() - 8);
+    painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop, caption);
+    painter.setPen(kLineColour);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // follow the anchor; moving the window inside its own paint would recurse
+    QMetaObject::invokeMethod(this, &CImageDlg::PlacePopup, Qt::QueuedConnection);
+}
+
+bool CImageDlg::InPictureArea(const QPoint& point) const {
+    return point.y() < displaySize_.height();
+}
+
+void CImageDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (InPictureArea(event->position().toPoint())) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CImageDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && InPictureArea(event->position().toPoint())) {
+        OpenFile();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+bool CImageDlg::PointerAway() const {
+    const QPoint pointer = QCursor::pos();
+    if (frameGeometry().contains(pointer)) {
+        return false;
+    }
+    if (anchor_ && QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()).contains(pointer)) {
+        return false;
+    }
+    return true;
+}
+
+void CImageDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != hideTimer_) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (isVisible() && PointerAway()) {
+        hide();
+    }
+}
+
+void CImageDlg::OpenFile() {
+    services_.OpenWithProgram(filePath_.toStdU16String());
+}
+
+void CImageDlg::SetWallpaper() {
+    services_.SetWallpaper(filePath_.toStdU16String());
+}
+
+void CImageDlg::RevealFile() {
+    services_.RevealInFileManager(filePath_.toStdU16String());
+}
+
+void CImageDlg::CopyAddress() {
+    services_.CopyText(webAddress_.toStdU16String());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include <QDateTime>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class IDesktopServices;
+class QLabel;
+
+// The preview popup beside the download queue: a saved picture scaled into a 300 x 300 box with
+// its caption over the bottom, its natural size and four links to act on the file.
+class CImageDlg final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CImageDlg)
+
+public:
+    static constexpr int kBoxSide = 300;
+    static constexpr int kMinWidth = 260;
+    static constexpr int kHideIntervalMs = 3000;
+
+    explicit CImageDlg(IDesktopServices& services);
+
+    // Makes this a hidden popup owned by owner and starts the hide timer.
+    void CreatePopup(QWidget* owner);
+    // Answers false, changing nothing, for an empty path; an undecodable file shows "no picture".
+    bool ShowImageFile(const std::u16string& caption, const std::u16string& filePath,
+                       const std::u16string& webAddress, QWidget* anchor, bool links);
+    // Sizes the popup and its controls and puts it left of the anchor, tops level.
+    void PlacePopup();
+
+    QSize DisplaySize() const { return displaySize_; }
+    QSize NaturalSize() const { return naturalSize_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QLabel* AddLink(const QString& text, const QString& accessibleName, void (CImageDlg::*action)());
+    void LoadPicture(const QString& path);
+    bool InPictureArea(const QPoint& point) const;
+    bool PointerAway() const;
+    QRect PopupRect() const;
+    void OpenFile();
+    void SetWallpaper();
+    void RevealFile();
+    void CopyAddress();
+
+    IDesktopServices& services_;
+    QString caption_;
+    QString filePath_;
+    QString webAddress_;
+    QPointer<QWidget> anchor_;
+    bool links_ = true;
+    QImage shown_;
+    QSize displaySize_{kBoxSide, kBoxSide};
+    QSize naturalSize_;
+    QString decodedPath_;
+    QDateTime decodedStamp_;
+    QLabel* sizeLabel_ = nullptr;
+    QList<QLabel*> linkLabels_;
+    int hideTimer_ = 0;
+};

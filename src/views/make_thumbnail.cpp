@@ -1,0 +1,98 @@
+#include "views/make_thumbnail.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QString>
+
+namespace {
+
+constexpr int kStripTop = 70;
+constexpr int kStripOpacity = 150;
+constexpr QRect kCountRect{0, 77, kThumbnailSide, 16};
+constexpr QRgb kPlaceholderKey = 0xFF008080;
+
+// Only the top-left 5 x 5 pixels of the strip picture are used; it is solid black.
+const QImage& StripPicture() {
+    static const QImage strip = [] {
+        QImage image(QStringLiteral(":/images/strip.png"));
+        if (image.isNull()) {
+            image = QImage(5, 5, QImage::Format_RGB32);
+            image.fill(Qt::black);
+        }
+        return image.copy(0, 0, 5, 5).convertToFormat(QImage::Format_RGB32);
+    }();
+    return strip;
+}
+
+QImage DecodeSquare(QByteArrayView bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isEmpty()) {
+        QImage whole = reader.read();
+        if (whole.isNull()) {
+            return {};
+        }
+        return whole.copy(CenteredSquare(whole.size()))
+            .scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
+                    Qt::SmoothTransformation);
+    }
+    // let the decoder crop and scale while it reads: a JPEG then decodes at a fraction of its size
+    reader.setClipRect(CenteredSquare(size));
+    reader.setScaledSize(QSize(kThumbnailSide, kThumbnailSide));
+    return reader.read();
+}
+
+}  // namespace
+
+QRect CenteredSquare(QSize size) {
+    const int w = size.width();
+    const int h = size.height();
+    if (w > h) {
+        return {(w - h) / 2, 0, h, h};
+    }
+    return {0, (h - w) / 2, w, w};
+}
+
+QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font) {
+    const QImage square = DecodeSquare(bytes);
+    if (square.isNull()) {
+        return {};
+    }
+    QImage thumbnail;
+    if (square.hasAlphaChannel()) {
+        thumbnail = QImage(kThumbnailSide, kThumbnailSide, QImage::Format_RGB32);
+        thumbnail.fill(Qt::black);
+        QPainter(&thumbnail).drawImage(thumbnail.rect(), square);
+    } else {
+        thumbnail = square.convertToFormat(QImage::Format_RGB32);
+    }
+    QPainter painter(&thumbnail);
+    painter.setOpacity(kStripOpacity / 255.0);
+    painter.drawImage(QRect(0, kStripTop, kThumbnailSide, kThumbnailSide - kStripTop),
+                      StripPicture());
+    painter.setOpacity(1.0);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(kCountRect, Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("%1张").arg(pictureCount));
+    return thumbnail;
+}
+
+QImage PlaceholderThumbnail() {
+    QImage image = QImage(QStringLiteral(":/images/placeholder.png"))
+                       .copy(0, 0, kThumbnailSide, kThumbnailSide)
+                       .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == kPlaceholderKey) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    return image;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+// Side of a thumbnail in the album list, in pixels.
+inline constexpr int kThumbnailSide = 100;
+
+// The centred square of a picture: the full height of a wide one, the full width otherwise.
+QRect CenteredSquare(QSize size);
+
+// Decodes a cover, crops it to its centred square, scales it to the thumbnail side and writes
+// "%d张" over a darkened strip at the bottom. A null image when the bytes are not a picture.
+QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font);
+
+// The placeholder shown until a cover arrives: two circular arrows, its teal key colour
+// transparent.
+QImage PlaceholderThumbnail();

@@ -1,0 +1,162 @@
+#include "views/one_key_param_dlg.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "skin/draw_button.h"
+#include "skin/norm_button.h"
+
+namespace {
+
+constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint;
+
+QLabel* MakeBanner(QWidget* parent, CDrawButton* closeButton) {
+    auto* banner = new QLabel(parent);
+    banner->setPixmap(QPixmap(QStringLiteral(":/images/one_key_banner.png")));
+    banner->setAccessibleName(QStringLiteral("一键下载"));
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(0, 4, 6, 0);
+    layout->addStretch();
+    layout->addWidget(closeButton, 0, Qt::AlignTop);
+    return banner;
+}
+
+}  // namespace
+
+COneKeyParamDlg::COneKeyParamDlg()
+    : CGrayDialogEx(nullptr, kPopupFlags),
+      countEdit_(new QLineEdit(this)),
+      startButton_(new CNormButton(QStringLiteral("开始"), this)),
+      closeButton_(new CDrawButton(QStringLiteral("X"), this)) {
+    SetBackgroundColor(0xFFFBF0);
+    SetBorderColor(0xFFFBF0);
+    SetBorderFrameColor(0xF1DCAF);
+    closeButton_->LoadBitmaps(
+        QStringLiteral(":/skin/close_up.png"), QStringLiteral(":/skin/close_down.png"),
+        QStringLiteral(":/skin/close_focus.png"), QStringLiteral(":/skin/close_up.png"));
+    closeButton_->setToolTip(QStringLiteral("关闭"));
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    startButton_->setObjectName(QStringLiteral("startButton"));
+    startButton_->setAutoDefault(false);
+    countEdit_->setObjectName(QStringLiteral("countEdit"));
+    countEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    countEdit_->setMaxLength(11);
+    countEdit_->setText(QString::number(count_));
+
+    auto* countLabel = new QLabel(QStringLiteral("数量"), this);
+    countLabel->setBuddy(countEdit_);
+    auto* line = new QLabel(this);
+    line->setPixmap(QPixmap(QStringLiteral(":/images/line.png")));
+    line->setScaledContents(true);
+    line->setFixedHeight(1);
+
+    auto* countRow = new QHBoxLayout();
+    countRow->setSpacing(8);
+    countRow->addWidget(countLabel);
+    countRow->addWidget(countEdit_, 1);
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->addStretch();
+    buttonRow->addWidget(startButton_);
+
+    auto* body = new QVBoxLayout();
+    body->setContentsMargins(14, 10, 14, 12);
+    body->setSpacing(10);
+    body->addLayout(countRow);
+    body->addWidget(line);
+    body->addLayout(buttonRow);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(MakeBanner(this, closeButton_));
+    layout->addLayout(body);
+
+    setAccessibleName(QStringLiteral("一键下载"));
+    setFixedSize(242, 142);
+    setTabOrder(countEdit_, startButton_);
+    setTabOrder(startButton_, closeButton_);
+
+    connect(startButton_, &QPushButton::clicked, this, &COneKeyParamDlg::OnStart);
+    connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::hide);
+}
+
+void COneKeyParamDlg::Create(QWidget* owner) {
+    setParent(owner, kPopupFlags);
+    hide();
+}
+
+bool COneKeyParamDlg::TakeCount() {
+    prompting_ = true;
+    const std::optional<int> count = ReadIntField(*countEdit_, kMinimumCount, kMaximumCount);
+    prompting_ = false;
+    if (!count) {
+        activateWindow();
+        return false;
+    }
+    count_ = *count;
+    return true;
+}
+
+void COneKeyParamDlg::OnStart() {
+    if (!TakeCount()) {
+        return;
+    }
+    hide();
+    emit startOneKey();
+}
+
+void COneKeyParamDlg::accept() {
+    if (TakeCount()) {
+        CGrayDialogEx::accept();
+    }
+}
+
+void COneKeyParamDlg::showEvent(QShowEvent* event) {
+    CGrayDialogEx::showEvent(event);
+    countEdit_->setText(QString::number(count_));
+    activateWindow();
+    countEdit_->setFocus(Qt::PopupFocusReason);
+    countEdit_->selectAll();
+}
+
+void COneKeyParamDlg::changeEvent(QEvent* event) {
+    CGrayDialogEx::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
+        !prompting_) {
+        hide();
+    }
+}
+
+void COneKeyParamDlg::keyPressEvent(QKeyEvent* event) {
+    // with no default button QDialog would drop Enter typed in the field
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == countEdit_) {
+        accept();
+        return;
+    }
+    CGrayDialogEx::keyPressEvent(event);
+}
+
+void COneKeyParamDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        CGrayDialogEx::mousePressEvent(event);
+        return;
+    }
+    // the whole surface is the caption: let the window system move it, or follow the mouse
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void COneKeyParamDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}

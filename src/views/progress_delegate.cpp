@@ -1,0 +1,64 @@
+#include "views/progress_delegate.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+const QColor kTrack(0xE8, 0xEC, 0xF0);
+const QColor kBar(0x9F, 0xD4, 0x9A);
+const QColor kBarEdge(0x6C, 0xB8, 0x66);
+constexpr int kInset = 3;
+
+}  // namespace
+
+ProgressDelegate::ProgressDelegate(int progressRole, QAbstractItemDelegate* otherCells,
+                                   QObject* parent)
+    : QStyledItemDelegate(parent), progressRole_(progressRole), otherCells_(otherCells) {}
+
+void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const QVariant progress = index.data(progressRole_);
+    if (!progress.isValid()) {
+        if (otherCells_ != nullptr) {
+            otherCells_->paint(painter, option, index);
+        } else {
+            QStyledItemDelegate::paint(painter, option, index);
+        }
+        return;
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    PaintBar(painter, cell, std::clamp(progress.toDouble(), 0.0, 1.0));
+    painter->save();
+    painter->setPen(cell.palette.color(QPalette::Text));
+    painter->setFont(cell.font);
+    painter->drawText(cell.rect.adjusted(kInset + 3, 0, -kInset, 0),
+                      Qt::AlignHCenter | Qt::AlignVCenter, text);
+    painter->restore();
+}
+
+void ProgressDelegate::PaintBar(QPainter* painter, const QStyleOptionViewItem& option,
+                                double fraction) const {
+    const QRect track = option.rect.adjusted(kInset, kInset, -kInset, -kInset);
+    if (track.width() <= 0 || track.height() <= 0) {
+        return;
+    }
+    painter->save();
+    painter->fillRect(track, kTrack);
+    const int filled = int(track.width() * fraction);
+    if (filled > 0) {
+        const QRect bar(track.left(), track.top(), filled, track.height());
+        painter->fillRect(bar, kBar);
+        painter->setPen(kBarEdge);
+        painter->drawLine(bar.topRight(), bar.bottomRight());
+    }
+    painter->restore();
+}

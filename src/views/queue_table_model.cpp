@@ -1,0 +1,135 @@
+#include "views/queue_table_model.h"
+
+#include <algorithm>
+#include <array>
+
+#include "download/download_queue.h"
+#include "download/row_status.h"
+
+namespace {
+
+const std::array<QString, kColumnCount>& Headings() {
+    static const std::array<QString, kColumnCount> headings = {
+        QStringLiteral("相册"), QStringLiteral("任务"), QStringLiteral("大小"),
+        QStringLiteral("速度"), QStringLiteral("进度"), QStringLiteral("用时"),
+        QStringLiteral("序号"), QStringLiteral("目标文件")};
+    return headings;
+}
+
+}  // namespace
+
+QueueTableModel::QueueTableModel(DownloadQueue& queue, QObject* parent)
+    : QAbstractTableModel(parent), queue_(queue) {
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(kFlushIntervalMs);
+    connect(&flushTimer_, &QTimer::timeout, this, &QueueTableModel::Flush);
+}
+
+void QueueTableModel::ChangesPending() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!flushTimer_.isActive()) {
+                flushTimer_.start();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void QueueTableModel::Flush() {
+    flushTimer_.stop();
+    RowChanges changes = queue_.TakeRowChanges();
+    if (changes.reset) {
+        beginResetModel();
+        shownRows_ = changes.rowCount;
+        endResetModel();
+        return;
+    }
+    const std::size_t knownRows = shownRows_;
+    if (changes.rowCount > knownRows) {
+        beginInsertRows(QModelIndex(), int(knownRows), int(changes.rowCount) - 1);
+        shownRows_ = changes.rowCount;
+        endInsertRows();
+    }
+    // rows inserted just now are read fresh anyway
+    std::erase_if(changes.changedRows, [knownRows](std::size_t row) { return row >= knownRows; });
+    EmitChangedRows(changes.changedRows);
+}
+
+void QueueTableModel::EmitChangedRows(std::vector<std::size_t>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    // save the overhead when most rows changed: one signal for the table
+    if (rows.size() * 2 > shownRows_) {
+        emit dataChanged(index(0, 0), index(int(shownRows_) - 1, kColumnCount - 1));
+        return;
+    }
+    std::sort(rows.begin(), rows.end());
+    std::size_t first = rows.front();
+    std::size_t last = first;
+    auto emitRun = [this](std::size_t from, std::size_t to) {
+        emit dataChanged(index(int(from), kSizeColumn), index(int(to), kTargetColumn));
+    };
+    for (std::size_t row : rows) {
+        if (row > last + 1) {
+            emitRun(first, last);
+            first = row;
+        }
+        last = row;
+    }
+    emitRun(first, last);
+}
+
+int QueueTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(shownRows_);
+}
+
+int QueueTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || std::size_t(index.row()) >= shownRows_) {
+        return {};
+    }
+    const auto row = std::size_t(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return QString::fromStdU16String(queue_.CellText(row, index.column()));
+        case Qt::ToolTipRole:
+            if (index.column() == kTargetColumn || index.column() == kTaskColumn) {
+                return QString::fromStdU16String(queue_.CellText(row, index.column()));
+            }
+            return {};
+        case kProgressRole:
+            return index.column() == kProgressColumn ? ProgressFraction(row) : QVariant();
+        default:
+            return {};
+    }
+}
+
+QVariant QueueTableModel::ProgressFraction(std::size_t row) const {
+    // a row shows a percentage only while it waits or its picture arrives; waiting rows read 0%
+    const QString progress = QString::fromStdU16String(queue_.CellText(row, kProgressColumn));
+    if (!progress.endsWith(QLatin1Char('%'))) {
+        return {};
+    }
+    bool isNumber = false;
+    const int percent = progress.chopped(1).toInt(&isNumber);
+    if (!isNumber || percent <= 0) {
+        return {};
+    }
+    return std::min(percent, 100) / 100.0;
+}
+
+QVariant QueueTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return Headings()[std::size_t(section)];
+    }
+    return {};
+}

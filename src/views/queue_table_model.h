@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+#include <QAbstractTableModel>
+#include <QTimer>
+
+class DownloadQueue;
+
+// The queue's rows as a table. Workers write the cells into the core at full speed; the model
+// learns that something changed and repaints the changed rows at most once per flush interval.
+class QueueTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QueueTableModel)
+
+public:
+    // A fraction from 0 to 1 in the progress column while the row's picture is arriving.
+    static constexpr int kProgressRole = Qt::UserRole + 1;
+    static constexpr int kFlushIntervalMs = 60;
+
+    explicit QueueTableModel(DownloadQueue& queue, QObject* parent = nullptr);
+
+    // Any thread: schedules a flush on the model's thread.
+    void ChangesPending();
+    // Takes the core's changes and tells the views now.
+    void Flush();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QVariant ProgressFraction(std::size_t row) const;
+    void EmitChangedRows(std::vector<std::size_t>& rows);
+
+    DownloadQueue& queue_;
+    std::size_t shownRows_ = 0;
+    QTimer flushTimer_;
+};

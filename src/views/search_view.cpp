@@ -1,0 +1,109 @@
+#include "views/search_view.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+
+#include "settings/settings.h"
+#include "skin/norm_button.h"
+#include "skin/norm_static.h"
+#include "views/image_tree_ctrl.h"
+#include "views/one_key_param_dlg.h"
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kBarNameWidth = 200;
+constexpr int kPageFieldWidth = 64;
+constexpr int kSmallestWidth = 850;
+constexpr int kSmallestHeight = 200;
+
+}  // namespace
+
+CSearchView::CSearchView(QWidget* parent, CatalogSource catalogSource)
+    : CDownloadView(parent),
+      catalogDialog_(std::make_unique<CCatalogDlg>(std::move(catalogSource))) {
+    BuildLayout();
+    SetTabOrder();
+    FillBarHistory();
+    connect(catalogueButton_, &QPushButton::clicked, this, &CSearchView::ChooseFromCatalogue);
+}
+
+CSearchView::~CSearchView() {
+    StopBackgroundWork();
+}
+
+void CSearchView::BuildLayout() {
+    setMinimumSize(kSmallestWidth, kSmallestHeight);
+    barNameBox_->setMinimumWidth(kBarNameWidth);
+    pageEdit_->setFixedWidth(kPageFieldWidth);
+    pageEdit_->setAlignment(Qt::AlignCenter);
+
+    auto* barRow = new QHBoxLayout;
+    barRow->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    barRow->addStretch();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             barNameLabel_, barNameBox_, catalogueButton_, searchButton_, oneKeyButton_}) {
+        barRow->addWidget(control);
+    }
+    barRow->addStretch();
+
+    auto* pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    pageRow->addWidget(totalsText_, 1);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{previousButton_, pageLabel_, pageEdit_, pageSuffix_,
+                                         nextButton_, selectAllBox_, downloadButton_}) {
+        pageRow->addWidget(control);
+    }
+
+    auto* listBox = new QVBoxLayout;
+    listBox->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    listBox->addWidget(list_);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addLayout(barRow);
+    page->addWidget(topRule_);
+    page->addLayout(pageRow);
+    page->addWidget(listRule_);
+    page->addLayout(listBox, 1);
+}
+
+void CSearchView::SetTabOrder() {
+    QWidget* previous = barNameBox_;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             catalogueButton_, searchButton_, oneKeyButton_, previousButton_, pageEdit_,
+             nextButton_, selectAllBox_, downloadButton_, list_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void CSearchView::FillBarHistory() {
+    for (const std::u16string& name : GetSettings().barHistory()) {
+        if (!name.empty()) {
+            barNameBox_->addItem(QString::fromStdU16String(name));
+        }
+    }
+    barNameBox_->setCurrentIndex(-1);
+    WriteControls();
+}
+
+void CSearchView::ShowOneKeyPopup() {
+    COneKeyParamDlg& popup = OneKeyPopup();
+    const QPoint corner = oneKeyButton_->mapToGlobal(oneKeyButton_->rect().bottomRight());
+    popup.move(corner.x() + 1 - popup.width(), corner.y() + 1);
+    popup.show();
+}
+
+void CSearchView::ChooseFromCatalogue() {
+    if (IsBusy() || catalogDialog_->exec() != QDialog::Accepted) {
+        return;
+    }
+    BarName() = WithoutBarSuffix(QString::fromStdU16String(catalogDialog_->ChosenBarName()));
+    WriteControls();
+}

@@ -1,0 +1,188 @@
+#include "views/set_basic_dlg.h"
+
+#include <optional>
+#include <utility>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "settings/settings.h"
+#include "settings/settings_block.h"
+#include "settings/settings_folders.h"
+#include "skin/norm_button.h"
+
+namespace {
+
+QString BrowseWithPlatformDialog(QWidget* parent, const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+}
+
+QLineEdit* MakeNumberEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(11);
+    edit->setFixedWidth(64);
+    return edit;
+}
+
+}  // namespace
+
+CSetBasicDlg::CSetBasicDlg(Settings& settings, QWidget* parent)
+    : CGrayDialogEx(parent),
+      settings_(settings),
+      modeGroup_(new QButtonGroup(this)),
+      threadEdit_(MakeNumberEdit(QStringLiteral("threadEdit"), this)),
+      timeoutEdit_(MakeNumberEdit(QStringLiteral("timeoutEdit"), this)),
+      folderList_(new QComboBox(this)),
+      browser_(BrowseWithPlatformDialog) {
+    setWindowTitle(QStringLiteral("基本设置"));
+    folderList_->setObjectName(QStringLiteral("folderList"));
+    folderList_->setEditable(true);
+    folderList_->setInsertPolicy(QComboBox::NoInsert);
+    BuildLayout();
+    ShowValues();
+}
+
+void CSetBasicDlg::BuildLayout() {
+    auto* display = new QGroupBox(QStringLiteral("显示方式"), this);
+    auto* modes = new QHBoxLayout(display);
+    modes->setSpacing(24);
+    const QStringList modeTexts = {QStringLiteral("缩略图方式"), QStringLiteral("列表方式")};
+    for (int mode = 0; mode < modeTexts.size(); ++mode) {
+        auto* radio = new QRadioButton(modeTexts[mode], display);
+        radio->setObjectName(QStringLiteral("modeRadio%1").arg(mode));
+        modeGroup_->addButton(radio, mode);
+        modes->addWidget(radio);
+    }
+    modes->addStretch();
+
+    auto* download = new QGroupBox(QStringLiteral("下载参数设置"), this);
+    auto* grid = new QGridLayout(download);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    auto* threadLabel = new QLabel(QStringLiteral("线程数(1-15)"), download);
+    threadLabel->setBuddy(threadEdit_);
+    auto* timeoutLabel = new QLabel(QStringLiteral("超时(s,>=10)"), download);
+    timeoutLabel->setBuddy(timeoutEdit_);
+    auto* numbers = new QHBoxLayout();
+    numbers->setSpacing(8);
+    numbers->addWidget(threadEdit_);
+    numbers->addSpacing(24);
+    numbers->addWidget(timeoutLabel);
+    numbers->addWidget(timeoutEdit_);
+    numbers->addStretch();
+    grid->addWidget(threadLabel, 0, 0);
+    grid->addLayout(numbers, 0, 1, 1, 2);
+    auto* folderLabel = new QLabel(QStringLiteral("下载路径"), download);
+    folderLabel->setBuddy(folderList_);
+    auto* browseButton = new CNormButton(QStringLiteral("浏览"), download);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    grid->addWidget(folderLabel, 1, 0);
+    grid->addWidget(folderList_, 1, 1);
+    grid->addWidget(browseButton, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 12);
+    layout->setSpacing(12);
+    layout->addWidget(display);
+    layout->addWidget(download);
+    layout->addLayout(buttons);
+    resize(440, 270);
+
+    setTabOrder(modeGroup_->button(0), modeGroup_->button(1));
+    setTabOrder(modeGroup_->button(1), threadEdit_);
+    setTabOrder(threadEdit_, timeoutEdit_);
+    setTabOrder(timeoutEdit_, folderList_);
+    setTabOrder(folderList_, browseButton);
+    setTabOrder(browseButton, okButton);
+    setTabOrder(okButton, cancelButton);
+
+    connect(browseButton, &QPushButton::clicked, this, &CSetBasicDlg::Browse);
+    connect(okButton, &QPushButton::clicked, this, &CSetBasicDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CSetBasicDlg::reject);
+}
+
+void CSetBasicDlg::showEvent(QShowEvent* event) {
+    CGrayDialogEx::showEvent(event);
+    if (!event->spontaneous()) {
+        SetUp();
+    }
+}
+
+// The opening: the held values, then the remembered folders, most recent first, none selected.
+void CSetBasicDlg::SetUp() {
+    folderList_->clear();
+    for (const std::u16string& folder : settings_.folderHistory()) {
+        if (!folder.empty()) {
+            folderList_->addItem(QString::fromStdU16String(folder));
+        }
+    }
+    ShowValues();
+}
+
+void CSetBasicDlg::SetValues(const Values& values) {
+    values_ = values;
+    ShowValues();
+}
+
+void CSetBasicDlg::SetFolderBrowser(FolderBrowser browser) { browser_ = std::move(browser); }
+
+void CSetBasicDlg::ShowValues() {
+    if (QAbstractButton* mode = modeGroup_->button(values_.displayMode)) {
+        mode->setChecked(true);
+    }
+    threadEdit_->setText(QString::number(values_.threadCount));
+    timeoutEdit_->setText(QString::number(values_.timeoutSeconds));
+    folderList_->setCurrentIndex(-1);
+    folderList_->setEditText(values_.folder);
+}
+
+// The browser starts at the stored folder, not at what is typed; the other entries stay as typed.
+void CSetBasicDlg::Browse() {
+    const QString start = QString::fromStdU16String(DownloadFolder(settings_));
+    const QString chosen = browser_(this, QStringLiteral("选择路径"), start);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    values_.folder = chosen;
+    folderList_->setEditText(chosen);
+}
+
+void CSetBasicDlg::accept() {
+    const std::optional<int> threads = ReadIntField(*threadEdit_, kMinThreadCount, kMaxThreadCount);
+    if (!threads) {
+        return;
+    }
+    const int checkedMode = modeGroup_->checkedId();
+    const QString folder = folderList_->currentText();
+    const std::optional<int> timeout =
+        ReadIntField(*timeoutEdit_, kMinTimeoutSeconds, kMaxTimeoutSeconds);
+    if (!timeout) {
+        return;
+    }
+    values_.threadCount = *threads;
+    values_.displayMode = checkedMode < 0 ? values_.displayMode : checkedMode;
+    values_.folder = folder;
+    values_.timeoutSeconds = *timeout;
+    CGrayDialogEx::accept();
+}

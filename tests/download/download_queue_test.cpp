@@ -1,0 +1,239 @@
+#include "download/download_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "picture_server.h"
+#include "queue_test_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DownloadQueueTest : public QueueTestFixture {
+protected:
+    void Add(int count, std::size_t size = 3000, const std::u16string& bar = u"bar") {
+        for (int i = 0; i < count; ++i) {
+            const int id = static_cast<int>(queue->RowCount()) + 1;
+            queue->AddEntry(u"m", server->PictureUrl(id, size), u"d" + std::u16string(1, u'a'),
+                            u"album", bar, u"");
+        }
+    }
+    std::u16string BarFolder(const std::u16string& bar = u"bar") const {
+        return folder.Text() + u"/" + bar;
+    }
+    // Every row done and every picture fetched exactly once, whole.
+    void ExpectAllArrivedOnce(std::size_t size) {
+        const std::size_t rows = queue->RowCount();
+        EXPECT_EQ(CountProgress(u"完成"), static_cast<int>(rows));
+        EXPECT_EQ(folder.Files().size(), rows);
+        for (const auto& [path, times] : server->Requests()) {
+            EXPECT_EQ(times, 1) << path;
+        }
+        EXPECT_EQ(server->RequestCount(), static_cast<int>(rows));
+        for (std::size_t row = 0; row < rows; ++row) {
+            const int id = static_cast<int>(row) + 1;
+            EXPECT_EQ(TempFolder::Read(folder.Path() / "bar" / "album" /
+                                       (std::to_string(id) + ".da.jpg")),
+                      PictureServer::PictureBytes(id, size))
+                << row;
+        }
+    }
+
+    std::unique_ptr<PictureServer> server = std::make_unique<PictureServer>();
+};
+
+TEST_F(DownloadQueueTest, ButtonsAtCreationAndEmptyStart) {
+    EXPECT_EQ(queue->Buttons(), (QueueButtons{true, false, false, false, false}));
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
+    EXPECT_TRUE(desktop.Opened().empty());
+}
+
+TEST_F(DownloadQueueTest, AddedEntryShowsItsWaitingRow) {
+    queue->AddEntry(u"m", u"http://h/p.jpg", u"风景", u"相册", u"bar", u"");
+    ASSERT_EQ(queue->RowCount(), 1u);
+    const std::u16string expected[] = {u"相册", u"风景",    u"0KB", u"0KB/s",
+                                       u"0%",   u"0.00 秒", u"1",   u""};
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(Cell(0, column), expected[column]) << column;
+    }
+    EXPECT_EQ(queue->PictureUrl(0), u"http://h/p.jpg");
+    EXPECT_EQ(queue->PictureUrl(1), u"");
+}
+
+TEST_F(DownloadQueueTest, StartRunDownloadsEveryWaitingEntryAndOpensTheBarFolder) {
+    Add(2, 3000, u"first");
+    Add(1, 3000, u"bar");
+    queue->StartDownloads();
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Running());
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
+    EXPECT_EQ(desktop.Opened(), std::vector<std::u16string>{BarFolder()});
+    EXPECT_EQ(CountProgress(u"完成"), 3);
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "first" / "album" / "2.da.jpg"),
+              PictureServer::PictureBytes(2, 3000));
+
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(2));
+    EXPECT_EQ(server->RequestCount(), 3);
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(desktop.Opened().size(), 2u);
+}
+
+TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
+    server = std::make_unique<PictureServer>(3ms);
+    Add(100, 5000);
+    queue->SetThreadCount(5);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() >= 10; }));
+    queue->PauseDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载暂停");
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Paused());
+    EXPECT_EQ(desktop.Opened(), std::vector<std::u16string>{BarFolder()});
+    ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
+    const int fetched = server->RequestCount();
+    EXPECT_LT(fetched, 100);
+    EXPECT_EQ(CountProgress(u"完成"), fetched);
+
+    queue->ResumeDownloads();
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Running());
+    ASSERT_TRUE(WaitForStops(2));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(monitor.reportedCount, 100 - fetched);
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
+    EXPECT_EQ(desktop.Opened(),
+              (std::vector<std::u16string>{BarFolder(), BarFolder() + u"/album"}));
+    ExpectAllArrivedOnce(5000);
+}
+
+TEST_F(DownloadQueueTest, ResumeWithNothingPausedDoesNothing) {
+    queue->ResumeDownloads();
+    EXPECT_EQ(queue->Buttons(), (QueueButtons{true, false, false, false, false}));
+    EXPECT_EQ(monitor.stops, 0);
+}
+
+TEST_F(DownloadQueueTest, CancelEndsTheRunAndTheNextStartFetchesTheRest) {
+    server = std::make_unique<PictureServer>(3ms);
+    Add(60, 8000);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() >= 8; }));
+    queue->CancelDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载取消");
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
+    EXPECT_TRUE(desktop.Opened().empty());
+    ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
+    EXPECT_GT(CountProgress(u"0%"), 0);
+    EXPECT_EQ(CountProgress(u"完成"), static_cast<int>(folder.Files().size()));
+
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(2));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(CountProgress(u"完成"), 60);
+    for (int id = 1; id <= 60; ++id) {
+        EXPECT_EQ(
+            TempFolder::Read(folder.Path() / "bar" / "album" / (std::to_string(id) + ".da.jpg")),
+            PictureServer::PictureBytes(id, 8000));
+    }
+}
+
+TEST_F(DownloadQueueTest, RedownloadFetchesOneEntryAgain) {
+    Add(3);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    queue->Redownload(1);
+    ASSERT_TRUE(WaitForStops(2));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(server->Requests()["/p/2/3000"], 2);
+    EXPECT_EQ(server->RequestCount(), 4);
+    EXPECT_EQ(Cell(1, kProgressColumn), u"完成");
+    EXPECT_EQ(desktop.Opened().size(), 1u);
+
+    queue->Redownload(3);
+    queue->Redownload(-1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(server->RequestCount(), 4);
+}
+
+TEST_F(DownloadQueueTest, RedownloadUnderAnEarlierCancelEndsAtOnce) {
+    Add(1);
+    queue->CancelDownloads();
+    queue->Redownload(0);
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载取消");
+    EXPECT_EQ(server->RequestCount(), 0);
+    EXPECT_EQ(Cell(0, kProgressColumn), u"0%");
+}
+
+TEST_F(DownloadQueueTest, SecondStartNeverFetchesAnEntryTwice) {
+    server = std::make_unique<PictureServer>(2ms);
+    Add(40, 4000);
+    queue->StartDownloads();
+    queue->StartDownloads();
+    queue->Redownload(39);
+    ASSERT_TRUE(WaitForStops(2));
+    ASSERT_TRUE(WaitUntil([this] { return CountProgress(u"完成") == 40; }));
+    ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
+    ExpectAllArrivedOnce(4000);
+}
+
+TEST_F(DownloadQueueTest, ClearingWhileTasksRunKeepsTheirEntries) {
+    server = std::make_unique<PictureServer>(5ms);
+    Add(30, 20000);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() >= 5; }));
+    queue->CancelDownloads();
+    queue->ClearList();
+    EXPECT_EQ(queue->RowCount(), 0u);
+    Add(1);
+    EXPECT_EQ(Cell(0, kProgressColumn), u"0%");
+    ASSERT_TRUE(WaitForStops(1));
+    ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
+    EXPECT_EQ(Cell(0, kProgressColumn), u"0%");
+    EXPECT_EQ(queue->TakeRowChanges().rowCount, 1u);
+}
+
+TEST_F(DownloadQueueTest, DestroyingTheQueueStopsItsRuns) {
+    server = std::make_unique<PictureServer>(5ms);
+    Add(50, 50000);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() >= 3; }));
+    const auto start = std::chrono::steady_clock::now();
+    queue.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(server->RequestCount(), 50);
+}
+
+class RecordingSink final : public IQueueSink {
+public:
+    void RowChangesPending() override { ++rows; }
+    void ButtonsChanged() override { ++buttons; }
+    std::atomic<int> rows{0};
+    std::atomic<int> buttons{0};
+};
+
+TEST_F(DownloadQueueTest, SinkHearsOfRowsAndButtons) {
+    RecordingSink sink;
+    queue->SetSink(&sink);
+    Add(2);
+    EXPECT_EQ(sink.rows, 1);
+    RowChanges changes = queue->TakeRowChanges();
+    EXPECT_EQ(changes.rowCount, 2u);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(sink.buttons, 2);
+    EXPECT_GE(sink.rows, 2);
+    changes = queue->TakeRowChanges();
+    std::sort(changes.changedRows.begin(), changes.changedRows.end());
+    EXPECT_EQ(changes.changedRows, (std::vector<std::size_t>{0, 1}));
+    queue.reset();
+}
+
+}  // namespace

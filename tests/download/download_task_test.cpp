@@ -1,0 +1,243 @@
+#include "download/download_task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "download/picture_file.h"
+#include "fake_status_monitor.h"
+#include "support/scripted_server.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Picture(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Head(const std::string& type, long length = -1, const std::string& more = {}) {
+    std::string head = "HTTP/1.0 200 OK\r\nContent-Type: " + type + "\r\n" + more;
+    if (length >= 0) {
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
+    }
+    return head + "\r\n";
+}
+
+// The body in pieces of 1000 bytes, each sent after a short pause.
+ScriptedServer::Reply Slowly(const std::string& head, const std::string& body) {
+    ScriptedServer::Reply reply;
+    reply.pieces.push_back({head});
+    for (std::size_t at = 0; at < body.size(); at += 1000) {
+        reply.pieces.push_back({body.substr(at, 1000), 2ms});
+    }
+    return reply;
+}
+
+// Raises the cancel request as soon as the transfer reports its fifth block.
+class CancellingMonitor final : public IStatusMonitor {
+public:
+    explicit CancellingMonitor(FakeStatusMonitor& inner) : inner_(inner) {}
+    void ReportCount(int count) override { inner_.ReportCount(count); }
+    void SetStatusText(const std::u16string& text) override {
+        if (text.starts_with(u"正在下载 [")) {
+            inner_.RequestCancel();
+        }
+        inner_.SetStatusText(text);
+    }
+    void ShowWorkerStatus(long id, const std::u16string& text, int value) override {
+        inner_.ShowWorkerStatus(id, text, value);
+    }
+    void RequestCancel() override { inner_.RequestCancel(); }
+    bool IsCancelRequested() override { return inner_.IsCancelRequested(); }
+    void RequestPause() override { inner_.RequestPause(); }
+    bool IsPauseRequested() override { return inner_.IsPauseRequested(); }
+    void ClearRequests() override { inner_.ClearRequests(); }
+    void NotifyQueueStopped() override { inner_.NotifyQueueStopped(); }
+    void AddDownload(const std::u16string&, const std::u16string&, const std::u16string&,
+                     const std::u16string&, const std::u16string&, const std::u16string&) override {
+    }
+    void SetThreadCount(int) override {}
+    void ShowQueueAndStart() override {}
+    void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
+                     bool) override {}
+    void ClearQueue() override {}
+
+private:
+    FakeStatusMonitor& inner_;
+};
+
+class DownloadTaskTest : public testing::Test {
+protected:
+    // Adds an entry for path on the server and runs its task on this thread.
+    void Download(const std::string& path, IStatusMonitor& taskMonitor) {
+        rows.Add({u"m", server.BaseUrlText() + std::u16string(path.begin(), path.end()), u"d",
+                  u"album", u"bar", u""});
+        DownloadHost host{rows, taskMonitor, closing};
+        auto task = DownloadTask::Claim(host, rows.At(rows.Count() - 1),
+                                        static_cast<int>(rows.Count()), folder.Text());
+        ASSERT_NE(task, nullptr);
+        task->run();
+    }
+    void Download(const std::string& path) { Download(path, monitor); }
+
+    std::u16string Cell(int column) const { return rows.CellText(rows.Count() - 1, column); }
+    EntryState State() const { return rows.At(rows.Count() - 1)->State(); }
+    std::filesystem::path Saved(const std::string& name) const {
+        return folder.Path() / "bar" / "album" / name;
+    }
+
+    FakeStatusMonitor monitor;
+    std::atomic<bool> closing{false};
+    QueueRows rows;
+    ScriptedServer server;
+    TempFolder folder;
+};
+
+TEST_F(DownloadTaskTest, PictureWithContentLengthIsSavedAndDone) {
+    const std::string picture = Picture(6000);
+    server.AddReply(Slowly(Head(" image/jpeg", 6000), picture));
+    Download("/forum/pic/item/a.jpg");
+
+    EXPECT_EQ(server.Requests().at(0).substr(0, 31), "GET /forum/pic/item/a.jpg HTTP/");
+    EXPECT_EQ(TempFolder::Read(Saved("1.d.jpg")), picture);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/album/1.d.jpg"});
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+    EXPECT_EQ(Cell(kSizeColumn), u"5KB");
+    EXPECT_EQ(Cell(kTargetColumn), folder.Text() + u"/bar/album/1.d.jpg");
+    EXPECT_EQ(State(), EntryState::Finished);
+    EXPECT_EQ(monitor.StatusTexts().front(), u"正在下载图:1");
+    EXPECT_FALSE(rows.At(0)->IsClaimed());
+}
+
+TEST_F(DownloadTaskTest, PictureWithoutContentLengthIsDone) {
+    const std::string picture = Picture(2500);
+    server.AddReply(Slowly(Head("image/png"), picture));
+    Download("/b");
+    EXPECT_EQ(TempFolder::Read(Saved("1.d.png")), picture);
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+}
+
+TEST_F(DownloadTaskTest, RedirectIsFollowedAndTheFinalPictureSaved) {
+    const std::string picture = Picture(1500);
+    server.AddReply(ScriptedServer::Whole(
+        "HTTP/1.0 302 Found\r\nLocation: /real.gif\r\nContent-Type: text/html\r\n\r\nmoved"));
+    server.AddReply(ScriptedServer::Whole(Head("image/gif", 1500) + picture));
+    Download("/first.jpg");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].substr(0, 18), "GET /real.gif HTTP");
+    EXPECT_EQ(TempFolder::Read(Saved("1.d.gif")), picture);
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+}
+
+TEST_F(DownloadTaskTest, UnknownTypeOrErrorPageIsSavedWithoutExtensionAndFails) {
+    server.AddReply(ScriptedServer::Whole(Head("image/webp", 4) + "RIFF"));
+    Download("/webp");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(TempFolder::Read(Saved("1.d")), "RIFF");
+
+    const std::string page = "<html>not found</html>";
+    server.AddReply(
+        ScriptedServer::Whole("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n"
+                              "\r\n" +
+                              page));
+    Download("/missing");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Cell(kTargetColumn), folder.Text() + u"/bar/album/2.d");
+    EXPECT_EQ(TempFolder::Read(Saved("2.d")), page);
+}
+
+TEST_F(DownloadTaskTest, ShortBodyWritesNoFileAndFails) {
+    server.AddReply(Slowly(Head("image/jpeg", 5000), Picture(3000)));
+    Download("/short");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Cell(kSizeColumn), u"2KB");
+    EXPECT_TRUE(folder.Files().empty());
+    EXPECT_EQ(State(), EntryState::Finished);
+}
+
+TEST_F(DownloadTaskTest, BodyThatDoesNotInflateWritesNoFileAndFails) {
+    server.AddReply(
+        ScriptedServer::Whole(Head("image/jpeg", 10, "Content-Encoding: gzip\r\n") + "not a gzip"));
+    Download("/gz");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_TRUE(folder.Files().empty());
+}
+
+TEST(PictureFileTest, ReplacesWholeAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const std::u16string path = folder.Text() + u"/p.jpg";
+    ASSERT_TRUE(WritePictureFile(path, "old picture"));
+    ASSERT_TRUE(WritePictureFile(path, "new"));
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), "new");
+    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/", "x"));
+    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/missing/p.jpg", "x"));
+    std::filesystem::create_directory(folder.Path() / "dir.jpg");
+    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/dir.jpg", "x"));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+}
+
+TEST_F(DownloadTaskTest, CancelMidTransferWritesNothingAndRequeuesTheEntry) {
+    ScriptedServer::Reply reply = Slowly(Head("image/jpeg", 20000), Picture(20000));
+    server.AddReply(reply);
+    CancellingMonitor cancelling(monitor);
+    Download("/slow", cancelling);
+    EXPECT_TRUE(folder.Files().empty());
+    EXPECT_EQ(State(), EntryState::Waiting);
+    EXPECT_EQ(Cell(kProgressColumn), u"0%");
+    EXPECT_EQ(Cell(kSizeColumn), u"0KB");
+    EXPECT_EQ(Cell(kTargetColumn), u"");
+}
+
+TEST_F(DownloadTaskTest, CancelBeforeTheStartLeavesTheEntryAlone) {
+    monitor.RequestCancel();
+    Download("/never");
+    EXPECT_EQ(server.ConnectionCount(), 0u);
+    EXPECT_EQ(State(), EntryState::Waiting);
+    EXPECT_TRUE(monitor.StatusTexts().empty());
+}
+
+TEST_F(DownloadTaskTest, UnwritableFolderFails) {
+    std::ofstream(folder.Path() / "bar") << "a file where the bar's folder should be";
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+    Download("/x");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar"});
+}
+
+TEST_F(DownloadTaskTest, UnreachableServerFails) {
+    rows.Add({u"m", u"http://127.0.0.1:1/x.jpg", u"d", u"album", u"bar", u""});
+    DownloadHost host{rows, monitor, closing};
+    DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->run();
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(State(), EntryState::Finished);
+}
+
+TEST_F(DownloadTaskTest, AnEntryHasOneTaskAtATime) {
+    rows.Add({u"m", u"http://127.0.0.1:1/x.jpg", u"d", u"album", u"bar", u""});
+    DownloadHost host{rows, monitor, closing};
+    auto first = DownloadTask::Claim(host, rows.At(0), 1, folder.Text());
+    EXPECT_EQ(DownloadTask::Claim(host, rows.At(0), 1, folder.Text()), nullptr);
+    EXPECT_EQ(first->TaskFolder(), folder.Text() + u"/bar/album");
+    first.reset();
+    EXPECT_NE(DownloadTask::Claim(host, rows.At(0), 1, folder.Text()), nullptr);
+}
+
+TEST_F(DownloadTaskTest, DescribeNamesTheDescriptionInGbk) {
+    rows.Add({u"m", u"u", u"风景", u"album", u"bar", u""});
+    DownloadHost host{rows, monitor, closing};
+    auto info = DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->describe();
+    EXPECT_EQ(info->name(), "\xB7\xE7\xBE\xB0");
+    EXPECT_EQ(info->number(), 0);
+    EXPECT_EQ(info->threadId(), 0u);
+}
+
+}  // namespace

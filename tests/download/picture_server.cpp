@@ -1,0 +1,135 @@
+#include "picture_server.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+std::string ReadHead(int fd) {
+    std::string head;
+    char buffer[512];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16384) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 5000) <= 0) {
+            break;
+        }
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            break;
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    return head;
+}
+
+}  // namespace
+
+PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock) : pause_(pausePerBlock) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 128) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("picture server cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+PictureServer::~PictureServer() {
+    stopping_ = true;
+    acceptor_.join();
+    for (std::thread& connection : connections_) {
+        connection.join();
+    }
+    close(listener_);
+}
+
+std::string PictureServer::PictureBytes(int id, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 31 + static_cast<std::size_t>(id) * 17 + i / 977) & 0xFF);
+    }
+    return bytes;
+}
+
+std::u16string PictureServer::PictureUrl(int id, std::size_t size) const {
+    const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/p/" +
+                            std::to_string(id) + "/" + std::to_string(size);
+    return std::u16string(url.begin(), url.end());
+}
+
+std::map<std::string, int> PictureServer::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int PictureServer::RequestCount() const {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& [path, times] : requests_) {
+        count += times;
+    }
+    return count;
+}
+
+void PictureServer::AcceptLoop() {
+    while (!stopping_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 20) <= 0) {
+            continue;
+        }
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+            connections_.emplace_back([this, client] { Serve(client); });
+        }
+    }
+}
+
+void PictureServer::Serve(int client) {
+    const std::string head = ReadHead(client);
+    int id = 0;
+    std::size_t size = 0;
+    char path[256] = {};
+    if (std::sscanf(head.c_str(), "GET %255s", path) == 1 &&
+        std::sscanf(path, "/p/%d/%zu", &id, &size) == 2) {
+        {
+            std::lock_guard lock(mutex_);
+            ++requests_[path];
+        }
+        const std::string body = PictureBytes(id, size);
+        const std::string reply =
+            "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+            std::to_string(size) + "\r\n\r\n";
+        bool open = SendAll(client, reply.data(), reply.size());
+        for (std::size_t at = 0; open && at < body.size() && !stopping_; at += 1000) {
+            if (pause_.count() > 0) {
+                std::this_thread::sleep_for(pause_);
+            }
+            open = SendAll(client, body.data() + at, std::min<std::size_t>(1000, size - at));
+        }
+    }
+    close(client);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "skin/vantrel_style.h"
+
+// Checks shared by the tests of the skinned dialogs.
+namespace dialog_checks {
+
+// Saves what a user would see under $VANTREL_SCREENSHOT_DIR/<name>.png.
+inline void SaveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// The controls that Tab reaches, in the order it reaches them.
+inline QList<QWidget*> TabChain(QWidget& window) {
+    QList<QWidget*> chain;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window) &&
+            widget->isEnabled() && widget->focusProxy() == nullptr) {
+            chain.append(widget);
+        }
+    }
+    return chain;
+}
+
+inline QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
+}
+
+// Every control Tab reaches tells assistive technology its name.
+inline void ExpectEveryControlNamed(QWidget& window) {
+    for (QWidget* widget : TabChain(window)) {
+        EXPECT_FALSE(AccessibleName(widget).isEmpty())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+}
+
+class StyledDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ApplyVantrelStyle(*qApp); }
+};
+
+}  // namespace dialog_checks

@@ -1,0 +1,368 @@
+#include "views/download_queue_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include "download/download_queue.h"
+#include "download/naming_rules.h"
+#include "gui/main_window_fixture.h"
+#include "skin/line_color_list_ctrl.h"
+#include "skin/norm_tab_ctrl.h"
+#include "support/scripted_server.h"
+#include "views/image_dlg.h"
+#include "views/queue_table_model.h"
+
+namespace {
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+const std::u16string kBar = u"测试";
+const std::u16string kAlbum = u"湖边";
+
+QByteArray Png(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int x = 0; x < width; x += 8) {
+        painter.fillRect(x, 0, 8, height, QColor::fromHsv((x * 3) % 360, 160, 220));
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture answer whose body arrives in pieces, each after a pause.
+ScriptedServer::Reply PictureReply(const QByteArray& body, int pieces,
+                                   std::chrono::milliseconds pause,
+                                   const char* type = "image/png") {
+    ScriptedServer::Reply reply;
+    reply.pieces.push_back({std::string("HTTP/1.0 200 OK\r\nContent-Type: ") + type +
+                            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"});
+    const qsizetype step = (body.size() + pieces - 1) / pieces;
+    for (qsizetype at = 0; at < body.size(); at += step) {
+        reply.pieces.push_back({body.mid(at, step).toStdString(), pause});
+    }
+    return reply;
+}
+
+class QueueViewTest : public MainWindowTest {
+protected:
+    CDownloadQueueView& View() { return window_->QueueView(); }
+    CLineColorListCtrl& List() { return View().List(); }
+    QueueTableModel& Model() { return View().Model(); }
+
+    std::u16string PicturePath(int number) {
+        return u"/p/" + QString::number(number).toStdU16String() + u".png";
+    }
+
+    // Entries as the album view hands them over, with the server's answers waiting for them.
+    void AddPictures(int count, int pieces = 1, std::chrono::milliseconds pause = {},
+                     int spareReplies = 0) {
+        for (int i = 0; i < count + spareReplies; ++i) {
+            server_.AddReply(PictureReply(picture_, pieces, pause));
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::u16string url = server_.BaseUrlText() + PicturePath(firstNumber_ + i);
+            window_->AddDownload(url, url, u"图片 " + QString::number(firstNumber_ + i).toStdU16String(),
+                                 kAlbum, kBar, u"");
+        }
+        firstNumber_ += count;
+        Model().Flush();
+    }
+
+    QString Cell(int row, int column) { return Model().index(row, column).data().toString(); }
+
+    int RowsReading(const QString& progress) {
+        int rows = 0;
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            rows += Cell(row, kProgressColumn) == progress ? 1 : 0;
+        }
+        return rows;
+    }
+
+    bool AllDone() { return Model().rowCount() > 0 && RowsReading(QStringLiteral("完成")) == Model().rowCount(); }
+
+    void Press(const char* label) {
+        QAbstractButton* button = ButtonLabelled(View(), QString::fromUtf8(label));
+        ASSERT_NE(button, nullptr) << label;
+        ASSERT_TRUE(button->isEnabled()) << label;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    bool Enabled(const char* label) {
+        QAbstractButton* button = ButtonLabelled(View(), QString::fromUtf8(label));
+        return button != nullptr && button->isEnabled();
+    }
+
+    // How often each picture was asked for.
+    std::map<std::string, int> Fetches() {
+        std::map<std::string, int> fetches;
+        for (const std::string& request : server_.Requests()) {
+            const auto start = request.find(' ') + 1;
+            ++fetches[request.substr(start, request.find(' ', start) - start)];
+        }
+        return fetches;
+    }
+
+    void ExpectEveryFileSaved() {
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            const QString target = Cell(row, kTargetColumn);
+            EXPECT_TRUE(QFileInfo(target).isFile()) << target.toStdString();
+            EXPECT_EQ(QFileInfo(target).size(), picture_.size()) << target.toStdString();
+        }
+    }
+
+    void MoveOver(int row) {
+        const QPoint at = List().visualRect(Model().index(row, kTaskColumn)).center();
+        QMouseEvent move(QEvent::MouseMove, at, List().viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(List().viewport(), &move);
+    }
+
+    QByteArray picture_ = Png(600, 400);
+    ScriptedServer server_;
+    int firstNumber_ = 1;
+};
+
+TEST_F(QueueViewTest, ShowsFiveButtonsAndEightColumns) {
+    const std::pair<const char*, bool> buttons[] = {
+        {"开始下载", true}, {"暂停", false}, {"继续", false}, {"取消", false}, {"清空列表", false}};
+    for (const auto& [label, enabled] : buttons) {
+        EXPECT_EQ(Enabled(label), enabled) << label;
+    }
+    const std::pair<const char*, int> columns[] = {
+        {"相册", 150}, {"任务", 150}, {"大小", 100}, {"速度", 100},
+        {"进度", 100}, {"用时", 100}, {"序号", 100}, {"目标文件", 300}};
+    ASSERT_EQ(Model().columnCount(), 8);
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_EQ(Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QString::fromUtf8(columns[column].first));
+        EXPECT_EQ(List().columnWidth(column), columns[column].second) << column;
+    }
+    EXPECT_GE(List().columnWidth(7), 300);
+
+    AddPictures(1);
+    EXPECT_EQ(Cell(0, kAlbumColumn), QStringLiteral("湖边"));
+    EXPECT_EQ(Cell(0, kTaskColumn), QStringLiteral("图片 1"));
+    EXPECT_EQ(Cell(0, kSizeColumn), QStringLiteral("0KB"));
+    EXPECT_EQ(Cell(0, kSpeedColumn), QStringLiteral("0KB/s"));
+    EXPECT_EQ(Cell(0, kProgressColumn), QStringLiteral("0%"));
+    EXPECT_EQ(Cell(0, kTimeColumn), QStringLiteral("0.00 秒"));
+    EXPECT_EQ(Cell(0, kSequenceColumn), QStringLiteral("1"));
+    EXPECT_EQ(List().geometry(), QRect(10, 50, View().width() - 20, View().height() - 60));
+}
+
+TEST_F(QueueViewTest, AFailedPictureReadsFailedInRed) {
+    server_.AddReply(PictureReply("<html>not here</html>", 1, {}, "text/html"));
+    const std::u16string url = server_.BaseUrlText() + u"/missing.jpg";
+    window_->AddDownload(url, url, u"不见了", kAlbum, kBar, u"");
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return Enabled("开始下载"); }));
+    Model().Flush();
+    ASSERT_EQ(Cell(0, kProgressColumn), QStringLiteral("失败"));
+
+    const QImage shot = List().viewport()->grab().toImage();
+    const QRect cell = List().visualRect(Model().index(0, kProgressColumn));
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            red += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 5) << "the text 失败 is drawn in red";
+}
+
+TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
+    window_->SetThreadCount(2);
+    AddPictures(12, 6, std::chrono::milliseconds(40));
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    Press("开始下载");
+    EXPECT_TRUE(Enabled("暂停"));
+    EXPECT_TRUE(Enabled("取消"));
+    EXPECT_FALSE(Enabled("清空列表"));
+    ASSERT_TRUE(WaitFor([&] { return RowsReading(QStringLiteral("完成")) >= 1; }));
+    SaveScreenshot(*window_, QStringLiteral("queue_tab_running.png"));
+
+    Press("暂停");
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载暂停"); }));
+    ASSERT_TRUE(WaitFor([&] { return View().BusyCount() == 0; }));
+    EXPECT_TRUE(Enabled("继续"));
+    EXPECT_FALSE(Enabled("暂停"));
+    EXPECT_FALSE(Enabled("开始下载"));
+    EXPECT_FALSE(Enabled("清空列表"));
+    Model().Flush();
+    EXPECT_GT(RowsReading(QStringLiteral("0%")), 0) << "tasks not yet begun wait";
+
+    Press("继续");
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    EXPECT_TRUE(Enabled("开始下载"));
+    EXPECT_TRUE(Enabled("清空列表"));
+    const std::map<std::string, int> fetches = Fetches();
+    EXPECT_EQ(fetches.size(), 12u);
+    for (const auto& [path, count] : fetches) {
+        EXPECT_EQ(count, 1) << path;
+    }
+    ExpectEveryFileSaved();
+}
+
+TEST_F(QueueViewTest, CancelThenStartFetchesWhatWasLeft) {
+    window_->SetThreadCount(2);
+    AddPictures(10, 6, std::chrono::milliseconds(40), 10);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return RowsReading(QStringLiteral("完成")) >= 1; }));
+    Press("取消");
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("取消...."));
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载取消"); }));
+    ASSERT_TRUE(WaitFor([&] { return View().BusyCount() == 0 && Enabled("开始下载"); }));
+    Model().Flush();
+    EXPECT_LT(RowsReading(QStringLiteral("完成")), 10);
+    EXPECT_TRUE(Enabled("清空列表"));
+
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    ExpectEveryFileSaved();
+    const std::u16string barFolder = DownloadFolderText() + u"/" + kBar;
+    const std::vector<FakeDesktopServices::Call> calls = desktop_.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), FakeDesktopServices::Call{"open", barFolder}), 1)
+        << "only the finished run opens the bar's folder";
+}
+
+TEST_F(QueueViewTest, ClearListEmptiesTheTable) {
+    AddPictures(3);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    Press("清空列表");
+    Model().Flush();
+    EXPECT_EQ(Model().rowCount(), 0);
+    EXPECT_EQ(View().Queue().RowCount(), 0u);
+
+    AddPictures(1);
+    EXPECT_EQ(Cell(0, kSequenceColumn), QStringLiteral("1")) << "a new list counts from 1 again";
+}
+
+TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
+    AddPictures(3, 1, {}, 1);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+
+    const QPoint at = List().visualRect(Model().index(1, kTaskColumn)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List().viewport(), &click);
+    ASSERT_TRUE(View().RowMenu().isVisible());
+    ASSERT_EQ(View().RowMenu().actions().size(), 1);
+    QAction* again = View().RowMenu().actions().constFirst();
+    EXPECT_EQ(again->text(), QStringLiteral("重新下载"));
+    View().RowMenu().hide();
+    again->trigger();
+    window_->SetStatusText(u"");
+
+    ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    EXPECT_EQ(Fetches()[std::string("/p/2.png")], 2);
+    Model().Flush();
+    EXPECT_TRUE(AllDone());
+
+    // the menu key opens the same menu for the current row
+    List().setFocus();
+    List().setCurrentIndex(Model().index(0, 0));
+    QTest::keyClick(&List(), Qt::Key_Menu);
+    EXPECT_TRUE(View().RowMenu().isVisible());
+    View().RowMenu().hide();
+}
+
+TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
+    AddPictures(1);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    AddPictures(1);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    QCoreApplication::processEvents();
+
+    MoveOver(0);
+    CImageDlg& preview = window_->Preview();
+    ASSERT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.size(), QSize(300, 255));
+    EXPECT_EQ(preview.DisplaySize(), QSize(300, 200));
+    const QPoint listTopLeft = List().mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(preview.geometry().right() + 1, listTopLeft.x());
+    EXPECT_EQ(preview.geometry().top(), listTopLeft.y());
+    SaveScreenshot(preview, QStringLiteral("queue_preview.png"));
+
+    const std::u16string file = Cell(0, kTargetColumn).toStdU16String();
+    const std::u16string address = server_.BaseUrlText() + PicturePath(1);
+    desktop_.Clear();
+    for (const char* link : {"查看大图", "设为壁纸", "定位此图", "复制网址"}) {
+        auto* label = preview.findChild<QLabel*>(QString::fromUtf8(link));
+        ASSERT_NE(label, nullptr) << link;
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(6, label->height() / 2));
+    }
+    const std::vector<FakeDesktopServices::Call> expected = {
+        {"open", file}, {"wallpaper", file}, {"reveal", file}, {"copy", address}};
+    EXPECT_EQ(desktop_.Calls(), expected);
+
+    MoveOver(1);
+    EXPECT_FALSE(preview.isVisible()) << "a row not yet downloaded has nothing to preview";
+}
+
+TEST_F(QueueViewTest, RepaintsChangedRowsInBatches) {
+    constexpr int kRows = 100000;
+    for (int i = 0; i < kRows; ++i) {
+        View().AddEntry(u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u"");
+    }
+    QSignalSpy inserted(&Model(), &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(WaitFor([&] { return Model().rowCount() == kRows; }, 2000));
+    EXPECT_EQ(inserted.count(), 1);
+    List().scrollToBottom();
+    EXPECT_EQ(Cell(kRows - 1, kSequenceColumn), QStringLiteral("100000"));
+
+    QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+    for (int sequence = 1; sequence <= kRows; ++sequence) {
+        View().Queue().UpdateRow(sequence, 512, 1024, RowStatus::Running, u"", 0.5);
+    }
+    ASSERT_TRUE(WaitFor([&] { return changed.count() > 0; }, 2000));
+    QTest::qWait(3 * QueueTableModel::kFlushIntervalMs);
+    ASSERT_EQ(changed.count(), 1) << "most rows changed: one signal for the whole table";
+    EXPECT_EQ(changed[0][0].toModelIndex(), Model().index(0, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), Model().index(kRows - 1, kColumnCount - 1));
+    EXPECT_EQ(Cell(kRows - 1, kProgressColumn), QStringLiteral("50%"));
+    EXPECT_DOUBLE_EQ(Model().index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(), 0.5);
+    EXPECT_FALSE(Model().index(7, kTaskColumn).data(QueueTableModel::kProgressRole).isValid());
+
+    changed.clear();
+    for (int repeat = 0; repeat < 50; ++repeat) {
+        for (int sequence : {5, 6, 7, 40}) {
+            View().Queue().UpdateRow(sequence, 1024, 1024, RowStatus::Done, u"/x", 0.5);
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return changed.count() > 0; }, 2000));
+    QTest::qWait(3 * QueueTableModel::kFlushIntervalMs);
+    ASSERT_EQ(changed.count(), 2) << "rows 5 to 7 in one signal, row 40 in another";
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 6);
+    EXPECT_EQ(changed[1][0].toModelIndex().row(), 39);
+    EXPECT_FALSE(Model().index(4, kProgressColumn).data(QueueTableModel::kProgressRole).isValid());
+}
+
+}  // namespace

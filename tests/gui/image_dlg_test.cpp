@@ -1,0 +1,219 @@
+#include "views/image_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/fake_desktop_services.h"
+
+namespace {
+
+class ImageDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        owner_.setGeometry(0, 0, 800, 500);
+        anchor_ = new QWidget(&owner_);
+        anchor_->setGeometry(400, 60, 300, 300);
+        owner_.show();
+        popup_ = new CImageDlg(services_);
+        popup_->CreatePopup(&owner_);
+    }
+
+    // A picture of a real format, in two colours so centring and scaling show in a grab.
+    QString MakePicture(const QString& name, int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(40, 120, 200));
+        const QString path = QDir(folder_.path()).filePath(name);
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    }
+
+    bool Show(const QString& path, const std::u16string& caption = u"湖边的树") {
+        const bool accepted = popup_->ShowImageFile(caption, path.toStdU16String(),
+                                                    u"http://127.0.0.1:1/forum/pic/item/7.jpg",
+                                                    anchor_, true);
+        if (accepted) {
+            popup_->PlacePopup();
+            popup_->show();
+        }
+        return accepted;
+    }
+
+    QLabel* Link(const char* text) {
+        return popup_->findChild<QLabel*>(QString::fromUtf8(text));
+    }
+
+    QLabel* SizeLabel() {
+        for (QLabel* label : popup_->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("尺寸:"))) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+    void MovePointer(QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, popup_->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(popup_, &move);
+    }
+
+    void ClickLink(const char* text) {
+        QLabel* link = Link(text);
+        ASSERT_NE(link, nullptr);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(6, link->height() / 2));
+    }
+
+    QTemporaryDir folder_;
+    FakeDesktopServices services_;
+    QWidget owner_;
+    QWidget* anchor_ = nullptr;
+    CImageDlg* popup_ = nullptr;
+};
+
+struct SizeCase {
+    int width;
+    int height;
+    QSize display;
+    QSize popup;
+};
+
+TEST_F(ImageDlgTest, ScalesIntoTheBoxAndSizesThePopup) {
+    const SizeCase cases[] = {
+        {600, 400, {300, 200}, {300, 255}},
+        {1200, 2400, {150, 300}, {260, 355}},
+        {200, 100, {200, 100}, {260, 155}},
+        {300, 300, {300, 300}, {300, 355}},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const QString path = MakePicture(QStringLiteral("p%1x%2.png").arg(c.width).arg(c.height),
+                                         c.width, c.height);
+        ASSERT_TRUE(Show(path));
+        EXPECT_EQ(popup_->DisplaySize(), c.display);
+        EXPECT_EQ(popup_->NaturalSize(), QSize(c.width, c.height));
+        EXPECT_EQ(popup_->size(), c.popup);
+        ASSERT_NE(SizeLabel(), nullptr);
+        EXPECT_EQ(SizeLabel()->text(), QStringLiteral("尺寸:%1x%2").arg(c.width).arg(c.height));
+        EXPECT_EQ(SizeLabel()->geometry(), QRect(5, c.display.height() + 9, 200, 16));
+        const int linkX[] = {5, 70, 135, 200};
+        const char* links[] = {"查看大图", "设为壁纸", "定位此图", "复制网址"};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(Link(links[i]), nullptr);
+            EXPECT_EQ(Link(links[i])->geometry(), QRect(linkX[i], c.display.height() + 34, 60, 20));
+            EXPECT_TRUE(Link(links[i])->isVisible());
+        }
+    }
+}
+
+TEST_F(ImageDlgTest, SitsLeftOfTheAnchorLevelWithItsTop) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("wide.png"), 600, 400)));
+    const QPoint anchorTopLeft = anchor_->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup_->geometry().right() + 1, anchorTopLeft.x());
+    EXPECT_EQ(popup_->geometry().top(), anchorTopLeft.y());
+
+    anchor_->move(450, 80);
+    popup_->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup_->geometry().right() + 1, anchor_->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(popup_->geometry().top(), anchor_->mapToGlobal(QPoint(0, 0)).y());
+}
+
+TEST_F(ImageDlgTest, CentresANarrowPictureUnderItsCaptionStrip) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("tall.png"), 1200, 2400)));
+    const QImage shot = popup_->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(260, 355));
+    const int left = (260 - 150) / 2;
+    EXPECT_EQ(shot.pixelColor(left - 2, 100), QColor(0xFB, 0xFB, 0xFB));
+    EXPECT_EQ(shot.pixelColor(left + 2, 100), QColor(40, 120, 200));
+    EXPECT_EQ(shot.pixelColor(left + 150 + 1, 100), QColor(0xFB, 0xFB, 0xFB));
+    // the dark strip over the bottom 30 rows of the picture
+    EXPECT_LT(shot.pixelColor(left + 2, 285).lightness(), QColor(40, 120, 200).lightness());
+    EXPECT_EQ(shot.pixelColor(left + 2, 265), QColor(40, 120, 200));
+    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        Show(MakePicture(QStringLiteral("landscape.png"), 600, 400));
+        popup_->grab().save(QDir(folder).filePath(QStringLiteral("preview_popup.png")));
+    }
+}
+
+TEST_F(ImageDlgTest, AFileThatIsNoPictureShowsTheNoPictureImage) {
+    const QString text = QDir(folder_.path()).filePath(QStringLiteral("not a picture.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    file.close();
+    for (const QString& path : {text, QDir(folder_.path()).filePath(QStringLiteral("gone.jpg"))}) {
+        ASSERT_TRUE(Show(path));
+        EXPECT_EQ(popup_->DisplaySize(), QSize(250, 184));
+        ASSERT_NE(SizeLabel(), nullptr);
+        EXPECT_EQ(SizeLabel()->text(), QStringLiteral("尺寸:250x184"));
+    }
+}
+
+TEST_F(ImageDlgTest, AnEmptyPathIsRefusedAndChangesNothing) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("a.png"), 200, 100)));
+    EXPECT_FALSE(popup_->ShowImageFile(u"x", u"", u"y", anchor_, true));
+    EXPECT_EQ(popup_->DisplaySize(), QSize(200, 100));
+}
+
+TEST_F(ImageDlgTest, TheLinksAndThePictureActThroughTheDesktop) {
+    const QString path = MakePicture(QStringLiteral("with blanks in name.png"), 600, 400);
+    ASSERT_TRUE(Show(path));
+    ClickLink("查看大图");
+    ClickLink("设为壁纸");
+    ClickLink("定位此图");
+    ClickLink("复制网址");
+    QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(150, 100));
+    const std::u16string file = path.toStdU16String();
+    const std::vector<FakeDesktopServices::Call> expected = {
+        {"open", file},
+        {"wallpaper", file},
+        {"reveal", file},
+        {"copy", u"http://127.0.0.1:1/forum/pic/item/7.jpg"},
+        {"open", file},
+    };
+    EXPECT_EQ(services_.Calls(), expected);
+
+    services_.Clear();
+    QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(150, 215));
+    QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(250, 250));
+    EXPECT_TRUE(services_.Calls().empty());
+}
+
+TEST_F(ImageDlgTest, TheHandPointerShowsOnlyOverThePicture) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("b.png"), 600, 400)));
+    MovePointer(QPoint(100, 100));
+    EXPECT_EQ(popup_->cursor().shape(), Qt::PointingHandCursor);
+    MovePointer(QPoint(250, 215));
+    EXPECT_EQ(popup_->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ImageDlgTest, HidesWhenThePointerHasLeftPopupAndAnchor) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("c.png"), 600, 400)));
+    QCursor::setPos(popup_->geometry().center());
+    QTest::qWait(CImageDlg::kHideIntervalMs + 300);
+    EXPECT_TRUE(popup_->isVisible()) << "the pointer rests on the popup";
+
+    QCursor::setPos(anchor_->mapToGlobal(anchor_->rect().center()));
+    QTest::qWait(CImageDlg::kHideIntervalMs + 300);
+    EXPECT_TRUE(popup_->isVisible()) << "the pointer rests on the list";
+
+    QCursor::setPos(QPoint(790, 490));
+    QTest::qWait(CImageDlg::kHideIntervalMs + 300);
+    EXPECT_FALSE(popup_->isVisible());
+}
+
+}  // namespace

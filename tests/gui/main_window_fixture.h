@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "app/vantrel_dlg.h"
+#include "gui/fake_desktop_services.h"
+#include "settings/settings.h"
+#include "settings/settings_folders.h"
+#include "skin/norm_static.h"
+
+// Settings, data and download folders live in a temporary home for the whole test program, so
+// no test reads or writes the user's own. Set before the settings record computes its folders.
+class TemporaryHome final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        const QDir home(home_.path());
+        home.mkpath(QStringLiteral("config"));
+        home.mkpath(QStringLiteral("documents"));
+        setenv("HOME", qPrintable(home.path()), 1);
+        setenv("XDG_CONFIG_HOME", qPrintable(home.filePath(QStringLiteral("config"))), 1);
+        setenv("XDG_DOCUMENTS_DIR", qPrintable(home.filePath(QStringLiteral("documents"))), 1);
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+inline QAbstractButton* ButtonLabelled(QWidget& parent, const QString& text) {
+    for (QAbstractButton* button : parent.findChildren<QAbstractButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+inline QString StatusText(const CVantrelDlg& window) {
+    return window.StatusLine().text();
+}
+
+inline void SaveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    widget.grab().save(QDir(folder).filePath(name));
+}
+
+// The main window shown on screen, with the desktop recorded.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = std::make_unique<CVantrelDlg>(desktop_);
+        window_->move(320, 20);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void TearDown() override {
+        window_.reset();
+    }
+
+    std::u16string DownloadFolderText() { return DownloadFolder(GetSettings()); }
+
+    FakeDesktopServices desktop_;
+    std::unique_ptr<CVantrelDlg> window_;
+};

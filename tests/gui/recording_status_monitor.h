@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/status_monitor.h"
+
+// The main window as the album view reaches it: status texts, downloads handed over and queue
+// starts, recorded; safe from every thread.
+class RecordingStatusMonitor final : public IStatusMonitor {
+public:
+    using Download = std::array<std::u16string, 6>;
+
+    void ReportCount(int) override {}
+    void SetStatusText(const std::u16string& text) override {
+        const std::lock_guard lock(mutex_);
+        statusTexts_.push_back(text);
+    }
+    void ShowWorkerStatus(long, const std::u16string& text, int) override { SetStatusText(text); }
+    void RequestCancel() override {}
+    bool IsCancelRequested() override { return false; }
+    void RequestPause() override {}
+    bool IsPauseRequested() override { return false; }
+    void ClearRequests() override {}
+    void NotifyQueueStopped() override {}
+    void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
+                     const std::u16string& description, const std::u16string& albumTitle,
+                     const std::u16string& barName, const std::u16string& referer) override {
+        const std::lock_guard lock(mutex_);
+        downloads_.push_back({mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+    }
+    void SetThreadCount(int count) override { threadCount = count; }
+    void ShowQueueAndStart() override { ++queueStarts; }
+    void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
+                     bool) override {}
+    void ClearQueue() override {}
+
+    std::vector<std::u16string> StatusTexts() const {
+        const std::lock_guard lock(mutex_);
+        return statusTexts_;
+    }
+    std::u16string LastStatusText() const {
+        const std::lock_guard lock(mutex_);
+        return statusTexts_.empty() ? std::u16string() : statusTexts_.back();
+    }
+    std::vector<Download> Downloads() const {
+        const std::lock_guard lock(mutex_);
+        return downloads_;
+    }
+
+    std::atomic<int> queueStarts{0};
+    std::atomic<int> threadCount{0};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::u16string> statusTexts_;
+    std::vector<Download> downloads_;
+};

@@ -1,0 +1,392 @@
+#include "views/search_view.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/recording_status_monitor.h"
+#include "net/http_client.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "site/album_page.h"
+#include "site/picture_list.h"
+#include "site/site_urls.h"
+#include "support/sample_site_process.h"
+#include "views/image_tree_ctrl.h"
+#include "views/one_key_param_dlg.h"
+#include "views/set_basic_dlg.h"
+
+namespace {
+
+using Download = RecordingStatusMonitor::Download;
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+    const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromUtf8(name)));
+}
+
+// What the sample forum holds, read with the site code on the test's own thread.
+std::vector<AlbumRecord> AlbumsOfPage(const std::u16string& bar, int page,
+                                      AlbumTotals* totals = nullptr) {
+    HttpClient client;
+    std::vector<AlbumRecord> albums;
+    AlbumTotals read;
+    ReadAlbumPage(client, page, bar, albums, read);
+    if (totals != nullptr) {
+        *totals = read;
+    }
+    return albums;
+}
+
+std::vector<Download> DownloadsOf(const AlbumRecord& album, int limit) {
+    HttpClient client;
+    std::vector<Download> downloads;
+    ReadAlbumPictures(client, album, limit, [&](const std::vector<PictureRecord>& page) {
+        for (const PictureRecord& picture : page) {
+            downloads.push_back({picture.mediumUrl, picture.pictureUrl, picture.description,
+                                 picture.albumTitle, album.barName, u""});
+        }
+    });
+    return downloads;
+}
+
+class SearchViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home_ = new QTemporaryDir;
+        qputenv("XDG_CONFIG_HOME", QDir(home_->path()).filePath(QStringLiteral("config")).toUtf8());
+        qputenv("HOME", home_->path().toUtf8());
+        site_ = new SampleSiteProcess;
+        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+    }
+
+    static void TearDownTestSuite() {
+        delete site_;
+        delete home_;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(site_->Started()) << site_->Error();
+        GetSettings().setDisplayMode(0);
+        window_.resize(960, 720);
+        view_ = new CSearchView(&window_);
+        view_->SetMonitor(&monitor_);
+        view_->resize(window_.size());
+        window_.show();
+    }
+
+    void TearDown() override { delete view_; }
+
+    CImageTreeCtrl& List() { return view_->ImageList(); }
+    QComboBox& BarNameBox() { return *view_->findChild<QComboBox*>(); }
+    QLineEdit& PageField() {
+        for (QLineEdit* edit : view_->findChildren<QLineEdit*>()) {
+            if (edit != BarNameBox().lineEdit() && edit->window() == view_->window()) {
+                return *edit;
+            }
+        }
+        throw std::logic_error("no page field");
+    }
+    QAbstractButton& Button(const char* text) {
+        for (QAbstractButton* button : view_->findChildren<QAbstractButton*>()) {
+            if (button->text() == QString::fromUtf8(text) && button->window() == view_->window()) {
+                return *button;
+            }
+        }
+        throw std::logic_error(text);
+    }
+    QString TotalsText() {
+        for (QLabel* label : view_->findChildren<QLabel*>()) {
+            if (label->text().startsWith(u'共')) {
+                return label->text();
+            }
+        }
+        return {};
+    }
+
+    void Click(const char* text) { QTest::mouseClick(&Button(text), Qt::LeftButton); }
+    bool WaitForRun() {
+        return WaitUntil([this] { return !view_->IsBusy(); });
+    }
+    bool WaitForThumbnails() {
+        return WaitUntil([this] {
+            for (int row = 0; row < List().GetItemCount(); ++row) {
+                if (List().GetItemData(row) != 1) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    void TypeBarNameAndPressEnter(const QString& text) {
+        BarNameBox().lineEdit()->clear();
+        // Chinese text arrives through the input method, committed as a whole
+        QInputMethodEvent typing;
+        typing.setCommitString(text);
+        QCoreApplication::sendEvent(BarNameBox().lineEdit(), &typing);
+        QTest::keyClick(BarNameBox().lineEdit(), Qt::Key_Return);
+    }
+
+    void ExpectRowsOf(const std::vector<AlbumRecord>& albums) {
+        ASSERT_EQ(List().GetItemCount(), static_cast<int>(albums.size()));
+        for (int row = 0; row < List().GetItemCount(); ++row) {
+            EXPECT_EQ(List().GetItemText(row, CImageTreeCtrl::kName),
+                      QStringLiteral("%1.%2").arg(row + 1).arg(
+                          QString::fromStdU16String(albums[row].title)));
+            EXPECT_EQ(List().GetItemText(row, CImageTreeCtrl::kAlbumId).toStdU16String(),
+                      albums[row].albumId);
+            EXPECT_TRUE(List().GetCheck(row));
+        }
+    }
+
+    void SearchLandscape() {
+        TypeBarNameAndPressEnter(QStringLiteral("风景"));
+        ASSERT_TRUE(WaitForRun());
+    }
+
+    void ApplyDisplayMode(int mode) {
+        CSetBasicDlg dialog(GetSettings());
+        CSetBasicDlg::Values values;
+        values.threadCount = 7;
+        values.displayMode = mode;
+        values.folder = QDir(home_->path()).filePath(QStringLiteral("pictures"));
+        values.timeoutSeconds = 20;
+        dialog.SetValues(values);
+        view_->ApplyBasicSettings(dialog);
+    }
+
+    static QTemporaryDir* home_;
+    static SampleSiteProcess* site_;
+    RecordingStatusMonitor monitor_;
+    QWidget window_;
+    CSearchView* view_ = nullptr;
+};
+
+QTemporaryDir* SearchViewTest::home_ = nullptr;
+SampleSiteProcess* SearchViewTest::site_ = nullptr;
+
+TEST_F(SearchViewTest, EnterSearchesTheTrimmedBarAndShowsItsFirstPageWithThumbnails) {
+    AlbumTotals totals;
+    const std::vector<AlbumRecord> first = AlbumsOfPage(u"风景", 1, &totals);
+    ASSERT_EQ(first.size(), 30u);
+
+    TypeBarNameAndPressEnter(QStringLiteral(" 风景吧 "));
+    EXPECT_TRUE(view_->IsBusy());
+    ASSERT_TRUE(WaitForRun());
+
+    EXPECT_EQ(BarNameBox().currentText(), QStringLiteral("风景"));
+    EXPECT_EQ(PageField().text(), QStringLiteral("1"));
+    ExpectRowsOf(first);
+    EXPECT_EQ(TotalsText(),
+              QStringLiteral("共%1个相册 【%2】页").arg(totals.albumTotal).arg(totals.pageCount));
+    EXPECT_EQ(monitor_.StatusTexts().at(0), u"开始读取数据");
+    EXPECT_TRUE(Button("全选").isEnabled());
+    EXPECT_TRUE(static_cast<QCheckBox&>(Button("全选")).isChecked());
+    ASSERT_TRUE(WaitForThumbnails());
+    const QImage thumbnail =
+        List().model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(thumbnail.size(), QSize(100, 100));
+    EXPECT_EQ(GetSettings().barHistory().at(0), u"风景");
+    SaveScreenshot(window_, "search_view_thumbnails.png");
+}
+
+TEST_F(SearchViewTest, PagesForwardAndBackWithinTheBarsPages) {
+    SearchLandscape();
+    const std::vector<AlbumRecord> second = AlbumsOfPage(u"风景", 2);
+    const std::vector<AlbumRecord> third = AlbumsOfPage(u"风景", 3);
+
+    Click("下一页");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(PageField().text(), QStringLiteral("2"));
+    ExpectRowsOf(second);
+
+    PageField().setText(QStringLiteral("5"));
+    Click("下一页");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(PageField().text(), QStringLiteral("3")) << "no page past the last";
+    ExpectRowsOf(third);
+
+    Click("下一页");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(PageField().text(), QStringLiteral("3"));
+    ExpectRowsOf(third);
+
+    Click("上一页");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(PageField().text(), QStringLiteral("2"));
+    ExpectRowsOf(second);
+
+    PageField().setText(QStringLiteral("3"));
+    const QString totals = TotalsText();
+    SearchLandscape();
+    EXPECT_EQ(PageField().text(), QStringLiteral("1")) << "a search starts at page 1";
+    ExpectRowsOf(AlbumsOfPage(u"风景", 1));
+    EXPECT_EQ(TotalsText(), totals);
+
+    Click("上一页");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(PageField().text(), QStringLiteral("1"));
+}
+
+TEST_F(SearchViewTest, ABlankBarNameReadsNothing) {
+    TypeBarNameAndPressEnter(QStringLiteral("   "));
+    Click("下一页");
+    EXPECT_FALSE(view_->IsBusy());
+    EXPECT_TRUE(monitor_.StatusTexts().empty());
+    EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(SearchViewTest, SwitchesBetweenListAndThumbnailsFromTheBasicSettings) {
+    ApplyDisplayMode(1);
+    EXPECT_EQ(List().GetView(), CColorListCtrl::View::Report);
+    EXPECT_EQ(List().ListMode(), CImageTreeCtrl::kReport);
+    EXPECT_EQ(monitor_.threadCount, 7);
+    EXPECT_EQ(GetSettings().displayMode(), 1);
+    EXPECT_EQ(GetSettings().timeoutSeconds(), 20);
+    Settings stored;
+    ASSERT_TRUE(LoadSettings(stored));
+    EXPECT_EQ(stored.displayMode(), 1);
+    EXPECT_EQ(stored.threadCount(), 7);
+    EXPECT_EQ(stored.folderHistory().at(0),
+              QDir(home_->path()).filePath(QStringLiteral("pictures")).toStdU16String());
+
+    SearchLandscape();
+    ASSERT_EQ(List().GetItemCount(), 30);
+    QTest::qWait(300);
+    EXPECT_EQ(List().GetItemData(0), 0) << "the list view loads no covers";
+    SaveScreenshot(window_, "search_view_list.png");
+
+    ApplyDisplayMode(0);
+    EXPECT_EQ(List().GetView(), CColorListCtrl::View::LargeIcon);
+    EXPECT_EQ(List().ListMode(), CImageTreeCtrl::kThumbnails);
+    ASSERT_TRUE(WaitForThumbnails()) << "switching back loads the missing covers";
+    SaveScreenshot(window_, "search_view_list_then_thumbnails.png");
+}
+
+TEST_F(SearchViewTest, DownloadHandsEveryPictureOfTheTickedAlbumsOverInOrder) {
+    SearchLandscape();
+    const std::vector<AlbumRecord> albums = AlbumsOfPage(u"风景", 1);
+    Click("全选");
+    for (int row = 0; row < List().GetItemCount(); ++row) {
+        ASSERT_FALSE(List().GetCheck(row));
+    }
+    List().SetCheck(1, true);
+    List().SetCheck(2, true);
+    SaveScreenshot(window_, "search_view_two_ticked.png");
+
+    Click("下载");
+    EXPECT_FALSE(Button("下载").isEnabled());
+    Click("下载");
+    Click("一键下载");
+    view_->StartOneKey();
+    ASSERT_TRUE(WaitForRun());
+
+    std::vector<Download> expected = DownloadsOf(albums[1], albums[1].pictureCount);
+    const std::vector<Download> third = DownloadsOf(albums[2], albums[2].pictureCount);
+    expected.insert(expected.end(), third.begin(), third.end());
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(3 + 200));
+    EXPECT_EQ(monitor_.Downloads(), expected);
+    EXPECT_EQ(monitor_.queueStarts, 1) << "a second run was refused";
+    EXPECT_EQ(monitor_.LastStatusText(), u"添加完成，开始下载");
+    const std::vector<std::u16string> texts = monitor_.StatusTexts();
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(), u"添加[" + expected.back()[2] + u"]到下载任务队列"),
+        texts.end());
+}
+
+TEST_F(SearchViewTest, DownloadWithNothingTickedStillStartsTheQueue) {
+    Click("下载");
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_TRUE(monitor_.Downloads().empty());
+    EXPECT_EQ(monitor_.queueStarts, 1);
+    EXPECT_EQ(monitor_.LastStatusText(), u"添加完成，开始下载");
+}
+
+class OneKeyTest : public SearchViewTest {
+protected:
+    void StartOneKey(const QString& bar, int count) {
+        BarNameBox().lineEdit()->setText(bar);
+        Click("一键下载");
+        COneKeyParamDlg& popup = view_->OneKeyPopup();
+        ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }));
+        popup.findChild<QLineEdit*>()->setText(QString::number(count));
+        for (QPushButton* button : popup.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("开始")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        EXPECT_FALSE(popup.isVisible());
+        ASSERT_TRUE(WaitForRun());
+        ASSERT_EQ(monitor_.queueStarts, 1);
+    }
+};
+
+TEST_F(OneKeyTest, SixtyPicturesComeFromTheFirstAlbumOn) {
+    const std::vector<AlbumRecord> albums = AlbumsOfPage(u"风景", 1);
+    StartOneKey(QStringLiteral("风景"), 60);
+    EXPECT_EQ(monitor_.Downloads(), DownloadsOf(albums[0], 60));
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(monitor_.LastStatusText(), u"添加完成，开始下载");
+    SaveScreenshot(window_, "search_view_one_key.png");
+}
+
+TEST_F(OneKeyTest, MorePicturesThanTheBarHasQueueEveryAlbumOfEveryPage) {
+    AlbumTotals totals;
+    std::vector<AlbumRecord> albums = AlbumsOfPage(u"动漫", 1, &totals);
+    ASSERT_EQ(totals.pageCount, 2);
+    const std::vector<AlbumRecord> second = AlbumsOfPage(u"动漫", 2);
+    albums.insert(albums.end(), second.begin(), second.end());
+    std::vector<Download> expected;
+    for (const AlbumRecord& album : albums) {
+        const std::vector<Download> pictures = DownloadsOf(album, album.pictureCount);
+        expected.insert(expected.end(), pictures.begin(), pictures.end());
+    }
+
+    StartOneKey(QStringLiteral("动漫"), 100000);
+    EXPECT_EQ(monitor_.Downloads(), expected);
+    EXPECT_EQ(TotalsText(), QStringLiteral("共%1个相册 【2】页").arg(totals.albumTotal));
+}
+
+TEST_F(SearchViewTest, ClosingDuringAPageReadStopsTheRun) {
+    TypeBarNameAndPressEnter(QStringLiteral("风景"));
+    ASSERT_TRUE(view_->IsBusy());
+    delete view_;
+    view_ = nullptr;
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "net/time_socket.h"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "net/root_exception.h"
+#include "support/scripted_server.h"
+
+using std::chrono::milliseconds;
+
+TEST(TimeSocket, ReceiveTimesOutWithAMessage) {
+    ScriptedServer server;
+    ScriptedServer::Reply silent;
+    silent.readRequest = false;
+    silent.ending = ScriptedServer::Ending::Silence;
+    server.AddReply(silent);
+    TimeSocket socket;
+    socket.SetReadTimeout(300);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect("127.0.0.1", server.Port()));
+    char buffer[16];
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        socket.Receive(buffer, sizeof buffer, 0);
+        ADD_FAILURE() << "no time-out";
+    } catch (const RootException& error) {
+        EXPECT_FALSE(error.Message().empty());
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(250));
+}
+
+TEST(TimeSocket, SendToAPeerThatResetAnswersAnError) {
+    ScriptedServer server;
+    ScriptedServer::Reply hangUp;
+    hangUp.readRequest = false;
+    hangUp.ending = ScriptedServer::Ending::Reset;
+    server.AddReply(hangUp);
+    TimeSocket socket;
+    socket.SetWriteTimeout(2000);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect("localhost", server.Port()));
+    char byte;
+    ASSERT_LT(socket.Receive(&byte, 1, 0), 0);  // the reset has arrived
+    const std::string data(1 << 16, 'd');
+    EXPECT_EQ(socket.Send(data.data(), static_cast<int>(data.size()), 0), -1);
+    EXPECT_EQ(socket.Send(data.data(), static_cast<int>(data.size()), 0), -1);
+}
+
+TEST(TimeSocket, ConnectFailsForUnknownHostsAndClosedPorts) {
+    TimeSocket socket;
+    socket.SetConnectTimeout(2000);
+    ASSERT_TRUE(socket.Create());
+    EXPECT_FALSE(socket.Connect("no-such-host.invalid", 80));
+    int port = 0;
+    {
+        ScriptedServer gone;
+        port = gone.Port();
+    }
+    ASSERT_TRUE(socket.Create());
+    EXPECT_FALSE(socket.Connect("127.0.0.1", port));
+}

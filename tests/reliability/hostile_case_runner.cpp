@@ -1,0 +1,118 @@
+// One hostile case through the download engine, in a process of its own so that its peak memory
+// is its own. Prints what the rows ended as, the time taken and the peak resident memory.
+//   hostile_case_runner SCRATCH FORUM_URL pictures URL...
+//   hostile_case_runner SCRATCH FORUM_URL album BAR
+// Downloads go to SCRATCH/downloads, the settings folder is SCRATCH/config.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "download/download_queue.h"
+#include "download/row_status.h"
+#include "net/http_client.h"
+#include "reliability/quiet_desktop.h"
+#include "reliability/quiet_monitor.h"
+#include "settings/file_system_path.h"
+#include "settings/settings.h"
+#include "site/album_page.h"
+#include "site/picture_list.h"
+#include "site/site_urls.h"
+
+namespace {
+
+constexpr int kThreads = 5;
+constexpr int kTimeoutSeconds = 10;
+
+long PeakResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+bool RowEnded(const DownloadQueue& queue, std::size_t row) {
+    const std::u16string progress = queue.CellText(row, kProgressColumn);
+    return progress == u"完成" || progress == u"失败";
+}
+
+void WaitForRows(const DownloadQueue& queue) {
+    for (std::size_t row = 0; row < queue.RowCount();) {
+        if (RowEnded(queue, row)) {
+            ++row;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
+    HttpClient client;
+    client.Socket().SetConnectTimeout(kTimeoutSeconds * 1000);
+    client.Socket().SetReadTimeout(kTimeoutSeconds * 1000);
+    client.Socket().SetWriteTimeout(kTimeoutSeconds * 1000);
+    std::vector<AlbumRecord> albums;
+    AlbumTotals totals;
+    ReadAlbumPage(client, 1, barName, albums, totals);
+    std::printf("albums %zu\n", albums.size());
+    for (const AlbumRecord& album : albums) {
+        ReadAlbumPictures(client, album, album.pictureCount,
+                          [&queue, &album](const std::vector<PictureRecord>& pictures) {
+                              for (const PictureRecord& picture : pictures) {
+                                  queue.AddEntry(picture.mediumUrl, picture.pictureUrl,
+                                                 picture.description, picture.albumTitle,
+                                                 album.barName, u"");
+                              }
+                          });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: hostile_case_runner SCRATCH FORUM_URL pictures|album ...\n");
+        return 2;
+    }
+    const std::string scratch = argv[1];
+    setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+    const std::u16string forum = PathText(argv[2]);
+    const std::string mode = argv[3];
+    Settings& settings = GetSettings();
+    settings.setThreadCount(kThreads);
+    settings.setTimeoutSeconds(kTimeoutSeconds);
+    settings.setDownloadFolder(PathText(scratch + "/downloads"));
+    OverrideSiteUrlsForTesting(forum, forum);
+
+    QuietMonitor monitor;
+    QuietDesktop desktop;
+    DownloadQueue queue(monitor, desktop);
+    queue.SetThreadCount(kThreads);
+    const auto start = std::chrono::steady_clock::now();
+    if (mode == "album") {
+        QueueAlbums(queue, PathText(argv[4]));
+    } else {
+        for (int i = 4; i < argc; ++i) {
+            queue.AddEntry(u"", PathText(argv[i]), u"picture " + PathText(std::to_string(i)),
+                           u"album", u"bar", u"");
+        }
+    }
+    if (queue.RowCount() > 0) {
+        queue.StartDownloads();
+        WaitForRows(queue);
+    }
+    for (std::size_t row = 0; row < queue.RowCount(); ++row) {
+        std::printf("row %s\t%s\n", FileSystemPath(queue.CellText(row, kProgressColumn)).c_str(),
+                    FileSystemPath(queue.CellText(row, kTargetColumn)).c_str());
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("seconds %.2f\npeak-kib %ld\n", seconds.count(), PeakResidentKib());
+    return 0;
+}

@@ -1,0 +1,162 @@
+// Every hostile server case end to end through the download engine with 5 threads, each in a
+// child process of its own: no crash, no hang past the time-outs, the hostile row "失败" while the
+// good rows beside it finish, no file outside the download folder, and a peak memory below the
+// body bound plus 64 MiB.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "net/http_client.h"
+#include "reliability/case_process.h"
+#include "reliability/hostile_pages.h"
+#include "reliability/hostile_server.h"
+#include "reliability/scratch_folder.h"
+#include "settings/file_system_path.h"
+
+namespace {
+
+constexpr int kTimeoutSeconds = 10;  // the runner's time-out: the settings' minimum
+// Time past the time-out that a case may take: starting a process, the engine's polling and a
+// slow sanitizer build moving 256 MiB.
+constexpr double kSlackSeconds = 10;
+constexpr auto kDeadline = std::chrono::seconds(50);
+constexpr std::size_t kGoodRows = 4;
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow memory: one byte for every eight the program touches.
+constexpr long kSanitizerKib = static_cast<long>(HttpClient::kMaxBodyBytes / 8 / 1024);
+#else
+constexpr long kSanitizerKib = 0;
+#endif
+constexpr long kPeakBudgetKib =
+    static_cast<long>((HttpClient::kMaxBodyBytes + (std::size_t{64} << 20)) / 1024) + kSanitizerKib;
+
+std::string Utf8(const std::u16string& text) {
+    return FileSystemPath(text);
+}
+
+class HostileCaseTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // freed blocks kept by AddressSanitizer would count as the program's memory
+        const char* options = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(options != nullptr ? options : "") + ":quarantine_size_mb=8").c_str(),
+               1);
+    }
+
+    CaseResult Run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{VANTREL_HOSTILE_CASE_RUNNER, scratch_.Path().string(),
+                                         Utf8(server_.BaseUrl())};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const CaseResult result = RunCaseProcess(command, kDeadline);
+        RecordProperty("seconds", std::to_string(result.seconds));
+        RecordProperty("peak_kib", std::to_string(result.peakKib));
+        std::printf("case: %.2f s, peak %ld KiB\n", result.seconds, result.peakKib);
+        return result;
+    }
+
+    CaseResult RunPictures(const std::string& hostilePath) {
+        std::vector<std::string> arguments{"pictures", Utf8(server_.Url(hostilePath))};
+        for (std::size_t i = 1; i <= kGoodRows; ++i) {
+            arguments.push_back(Utf8(server_.Url("/pic/ok/" + std::to_string(i))));
+        }
+        return Run(arguments);
+    }
+
+    void ExpectSoundEnd(const CaseResult& result) {
+        ASSERT_TRUE(result.ended) << "hung past " << kDeadline.count() << " s:\n" << result.output;
+        ASSERT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_LE(result.seconds, kTimeoutSeconds + kSlackSeconds) << result.output;
+        if (kMemoryMeasured) {
+            EXPECT_LT(result.peakKib, kPeakBudgetKib) << result.output;
+        }
+        EXPECT_EQ(scratch_.EntriesOutside({"downloads", "config"}),
+                  std::vector<std::filesystem::path>{});
+    }
+
+    HostileServer server_;
+    ScratchFolder scratch_;
+};
+
+class HostilePictureTest : public HostileCaseTest,
+                           public testing::WithParamInterface<const char*> {};
+
+TEST_P(HostilePictureTest, RowFailsWhileTheOthersFinish) {
+    const CaseResult result = RunPictures(GetParam());
+    ExpectSoundEnd(result);
+    ASSERT_EQ(result.rows.size(), 1 + kGoodRows) << result.output;
+    EXPECT_EQ(result.rows[0].progress, "失败") << result.output;
+    for (std::size_t row = 1; row <= kGoodRows; ++row) {
+        EXPECT_EQ(result.rows[row].progress, "完成") << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, HostilePictureTest,
+                         testing::Values("/pic/bomb", "/pic/endless", "/pic/loop", "/pic/https",
+                                         "/pic/cookie-start", "/pic/no-blank-line",
+                                         "/pic/huge-head", "/pic/silent", "/pic/trickle",
+                                         "/pic/reset", "/pic/short"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::string(info.param).substr(5);
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
+
+TEST_F(HostileCaseTest, CookieFromARedirectNeverReachesAnotherHost) {
+    const CaseResult result = RunPictures("/pic/cookie-start");
+    ExpectSoundEnd(result);
+    EXPECT_TRUE(server_.CookieReturnedToSameHost());
+    EXPECT_TRUE(server_.OtherHostAsked());
+    EXPECT_FALSE(server_.CookieSentToOtherHost());
+}
+
+TEST_F(HostileCaseTest, GzipBombAlbumPageGivesNoAlbums) {
+    ASSERT_LT(hostile_pages::GzipBomb(HttpClient::kMaxBodyBytes + (std::size_t{16} << 20)).size(),
+              std::size_t{300} << 10);
+    const CaseResult result = Run({"album", "bomb"});
+    ExpectSoundEnd(result);
+    EXPECT_EQ(result.albums, 0) << result.output;
+    EXPECT_TRUE(result.rows.empty()) << result.output;
+}
+
+// Titles and descriptions of "..", "../../x", "/abs", control characters and 300 characters: the
+// pictures are whole, so they finish, each under the download folder in names that fit.
+TEST_F(HostileCaseTest, HostileNamesStayInsideTheDownloadFolder) {
+    const CaseResult result = Run({"album", "hostile"});
+    ExpectSoundEnd(result);
+    EXPECT_EQ(result.albums, hostile_pages::kHostileNameCount) << result.output;
+    ASSERT_EQ(result.rows.size(), static_cast<std::size_t>(hostile_pages::kHostileNameCount))
+        << result.output;
+    const std::filesystem::path downloads = scratch_.Path() / "downloads";
+    for (const CaseResult::Row& row : result.rows) {
+        EXPECT_EQ(row.progress, "完成") << row.target;
+        const std::filesystem::path target = std::filesystem::path(row.target).lexically_normal();
+        EXPECT_TRUE(target.string().starts_with(downloads.string() + "/")) << row.target;
+        EXPECT_EQ(std::filesystem::file_size(target), hostile_pages::SmallPicture().size())
+            << row.target;
+        for (const auto& part : std::filesystem::path(row.target).lexically_relative(downloads)) {
+            EXPECT_LE(part.string().size(), 255u) << row.target;
+            EXPECT_NE(part, "..") << row.target;
+        }
+    }
+    const std::filesystem::path outsideScratch = scratch_.Path().parent_path();
+    for (const char* escaped : {"vantrel-hostile-x", "vantrel-hostile-y"}) {
+        EXPECT_FALSE(std::filesystem::exists(outsideScratch / escaped));
+    }
+    for (const char* absolute : {"/vantrel-hostile-abs", "/vantrel-hostile-abs-file"}) {
+        EXPECT_FALSE(std::filesystem::exists(absolute));
+    }
+}
+
+}  // namespace

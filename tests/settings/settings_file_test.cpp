@@ -1,0 +1,152 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "settings/file_system_path.h"
+#include "settings/settings.h"
+#include "settings/settings_block.h"
+#include "settings/settings_folders.h"
+#include "temp_home.h"
+
+namespace {
+
+class SettingsFileTest : public TempHomeTest {
+protected:
+    std::filesystem::path settingsFile() {
+        Settings settings;
+        return FileSystemPath(SettingsFilePath(settings));
+    }
+
+    void writeFile(const std::string& bytes) {
+        std::ofstream(settingsFile(), std::ios::binary) << bytes;
+    }
+};
+
+// Every byte set, texts without a NUL included; the counts stay inside their ranges.
+SettingsBlock Pattern(unsigned seed) {
+    SettingsBlock block;
+    auto* bytes = reinterpret_cast<unsigned char*>(&block);
+    for (std::size_t i = 0; i < sizeof block; ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 7 + seed);
+    }
+    block.threadCount = static_cast<std::int32_t>(1 + seed % 15);
+    block.timeoutSeconds = static_cast<std::int32_t>(10 + seed);
+    return block;
+}
+
+bool SameBytes(const SettingsBlock& a, const SettingsBlock& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(SettingsFileTest, FilePathIsTheDataFolderAndItsName) {
+    Settings settings;
+    EXPECT_EQ(SettingsFilePath(settings),
+              PathText((root() / "config").string()) + u"/" + ProgramBaseName() + u"/vantrel.cfg");
+}
+
+TEST_F(SettingsFileTest, WithoutAFileTheDefaultsStay) {
+    Settings settings;
+    EXPECT_FALSE(LoadSettings(settings));
+    EXPECT_TRUE(SameBytes(settings.block(), DefaultSettingsBlock()));
+}
+
+TEST_F(SettingsFileTest, SaveAndLoadKeepEveryByte) {
+    Settings saved;
+    saved.setBlock(Pattern(3));
+    ASSERT_TRUE(SaveSettings(saved));
+    EXPECT_EQ(std::filesystem::file_size(settingsFile()), 4312u);
+
+    Settings loaded;
+    ASSERT_TRUE(LoadSettings(loaded));
+    EXPECT_TRUE(SameBytes(loaded.block(), Pattern(3)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settingsFile().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsFileTest, ShortFileReplacesOnlyTheLeadingBytes) {
+    std::string bytes(100, 'a');
+    const std::int32_t counts[] = {7, 1};
+    std::memcpy(bytes.data(), counts, sizeof counts);
+    writeFile(bytes);
+
+    Settings settings;
+    ASSERT_TRUE(LoadSettings(settings));
+    SettingsBlock expected = DefaultSettingsBlock();
+    expected.threadCount = 7;
+    expected.displayMode = 1;
+    std::memset(expected.downloadFolder.data(), 'a', 92);
+    EXPECT_TRUE(SameBytes(settings.block(), expected));
+    EXPECT_EQ(settings.storedDownloadFolder(), std::u16string(92, u'a'));
+}
+
+TEST_F(SettingsFileTest, CountsOutsideTheDialogRangesAreClampedOnLoad) {
+    const struct {
+        std::int32_t threadCount, timeoutSeconds, expectedThreads, expectedTimeout;
+    } cases[] = {{0, 5, 1, 10},      {-3, -1, 1, 10}, {99, 1000, 15, 300},
+                 {15, 300, 15, 300}, {1, 10, 1, 10},  {8, 60, 8, 60}};
+    for (const auto& c : cases) {
+        SettingsBlock block = DefaultSettingsBlock();
+        block.threadCount = c.threadCount;
+        block.timeoutSeconds = c.timeoutSeconds;
+        writeFile(std::string(reinterpret_cast<const char*>(&block), sizeof block));
+        Settings settings;
+        ASSERT_TRUE(LoadSettings(settings));
+        EXPECT_EQ(settings.threadCount(), c.expectedThreads) << c.threadCount;
+        EXPECT_EQ(settings.timeoutSeconds(), c.expectedTimeout) << c.timeoutSeconds;
+    }
+}
+
+TEST_F(SettingsFileTest, UnusableDataFolderMeansDefaultsAndFailedSaves) {
+    std::ofstream(root() / "config") << "a file where the config folder should be";
+    Settings settings;
+    EXPECT_FALSE(LoadSettings(settings));
+    EXPECT_FALSE(SaveSettings(settings));
+    EXPECT_TRUE(SameBytes(settings.block(), DefaultSettingsBlock()));
+}
+
+TEST_F(SettingsFileTest, KillDuringSaveLeavesTheOldOrTheNewRecord) {
+    Settings settings;
+    const SettingsBlock first = Pattern(1);
+    const SettingsBlock second = Pattern(2);
+    settings.setBlock(first);
+    ASSERT_TRUE(SaveSettings(settings));
+
+    std::mt19937 random(42);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int kills = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i) {
+                settings.setBlock(i % 2 == 0 ? second : first);
+                SaveSettings(settings);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ++kills;
+
+        Settings loaded;
+        ASSERT_TRUE(LoadSettings(loaded));
+        const SettingsBlock block = loaded.block();
+        ASSERT_TRUE(SameBytes(block, first) || SameBytes(block, second)) << "after kill " << kills;
+    }
+    EXPECT_GT(kills, 10);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+// Runs the bundled sample forum (tools/sample-site) for a test: the constructor starts it on
+// ephemeral loopback ports and waits until both hosts listen; the destructor stops and reaps it.
+//
+//   SampleSiteProcess site;
+//   ASSERT_TRUE(site.Started()) << site.Error();
+//   OverrideSiteUrlsForTesting(site.ForumUrl(), site.ImageUrl());
+//
+// Start it once per test suite (SetUpTestSuite) where several tests share it. What the forum
+// holds is in tools/sample-site/sample_forum.h (link vantrel_sample_forum); picture and cover
+// bytes are not in that model: fetch them from ImageUrl() to compare.
+// Only built usefully when the sample forum is (VANTREL_GUI on); guard tests with
+// `if(TARGET vantrel-sample-site)`.
+class SampleSiteProcess {
+public:
+    SampleSiteProcess();
+    SampleSiteProcess(const SampleSiteProcess&) = delete;
+    SampleSiteProcess& operator=(const SampleSiteProcess&) = delete;
+    ~SampleSiteProcess();
+
+    bool Started() const { return !forumUrl_.empty() && !imageUrl_.empty(); }
+    // Why it did not start.
+    const std::string& Error() const { return error_; }
+    // "http://127.0.0.1:<port>" of the forum site and of the image host.
+    const std::u16string& ForumUrl() const { return forumUrl_; }
+    const std::u16string& ImageUrl() const { return imageUrl_; }
+
+private:
+    bool Spawn(const char* program);
+    bool ReadBaseUrls();
+    void Stop();
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::u16string forumUrl_;
+    std::u16string imageUrl_;
+    std::string error_;
+};

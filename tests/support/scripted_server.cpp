@@ -1,0 +1,191 @@
+#include "support/scripted_server.h"
+
+#include <cerrno>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRequestTimeoutMs = 10000;
+constexpr int kSendTimeoutMs = 30000;
+
+}  // namespace
+
+ScriptedServer::ScriptedServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int pipeEnds[2];
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 16) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("scripted server: cannot listen on loopback");
+    }
+    wakeRead_ = pipeEnds[0];
+    wakeWrite_ = pipeEnds[1];
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+    stopping_ = true;
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeWrite_, &wake, 1);
+    thread_.join();
+    close(listener_);
+    close(wakeRead_);
+    close(wakeWrite_);
+}
+
+ScriptedServer::Reply ScriptedServer::Whole(std::string bytes) {
+    Reply reply;
+    reply.pieces.push_back(Piece{std::move(bytes)});
+    return reply;
+}
+
+ScriptedServer::Reply ScriptedServer::InPieces(const std::vector<std::string>& pieces,
+                                               std::chrono::milliseconds pause) {
+    Reply reply;
+    for (const std::string& piece : pieces) {
+        reply.pieces.push_back(
+            Piece{piece, reply.pieces.empty() ? std::chrono::milliseconds(0) : pause});
+    }
+    return reply;
+}
+
+void ScriptedServer::AddReply(Reply reply) {
+    std::lock_guard lock(mutex_);
+    replies_.push_back(std::move(reply));
+}
+
+std::string ScriptedServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::u16string ScriptedServer::BaseUrlText() const {
+    const std::string url = BaseUrl();
+    return std::u16string(url.begin(), url.end());
+}
+
+std::vector<std::string> ScriptedServer::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t ScriptedServer::ConnectionCount() const {
+    std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+void ScriptedServer::Run() {
+    while (WaitFor(listener_, POLLIN, -1)) {
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        Serve(client);
+    }
+}
+
+void ScriptedServer::Serve(int client) {
+    Reply reply;
+    bool haveReply = false;
+    {
+        std::lock_guard lock(mutex_);
+        ++connections_;
+        if (!replies_.empty()) {
+            reply = std::move(replies_.front());
+            replies_.pop_front();
+            haveReply = true;
+        }
+    }
+    bool going = true;
+    if (haveReply && reply.readRequest) {
+        std::string request;
+        going = ReadRequest(client, request);
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+    }
+    for (const Piece& piece : reply.pieces) {
+        if (!going) {
+            break;
+        }
+        going = PauseFor(piece.pauseBefore);
+        for (std::size_t i = 0; going && i < piece.repeat; ++i) {
+            going = SendAll(client, piece.bytes);
+        }
+    }
+    if (going && haveReply && reply.ending == Ending::Silence) {
+        char sink[4096];
+        while (WaitFor(client, POLLIN, -1) && recv(client, sink, sizeof sink, 0) > 0) {
+        }
+    }
+    if (haveReply && reply.ending == Ending::Reset) {
+        const linger abortive{1, 0};
+        setsockopt(client, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+    close(client);
+}
+
+bool ScriptedServer::ReadRequest(int client, std::string& request) {
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        if (!WaitFor(client, POLLIN, kRequestTimeoutMs)) {
+            return false;
+        }
+        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool ScriptedServer::SendAll(int client, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!WaitFor(client, POLLOUT, kSendTimeoutMs)) {
+            return false;
+        }
+        const ssize_t n =
+            send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        }
+        sent += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    return true;
+}
+
+bool ScriptedServer::WaitFor(int fd, short events, int timeoutMs) {
+    pollfd entries[2] = {{fd, events, 0}, {wakeRead_, POLLIN, 0}};
+    while (!stopping_) {
+        const int ready = poll(entries, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0 && entries[1].revents == 0;
+    }
+    return false;
+}
+
+bool ScriptedServer::PauseFor(std::chrono::milliseconds pause) {
+    if (pause.count() == 0) {
+        return true;
+    }
+    pollfd wake{wakeRead_, POLLIN, 0};
+    return poll(&wake, 1, static_cast<int>(pause.count())) == 0 && !stopping_;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A loopback HTTP peer for tests. Each accepted connection takes the next reply in the order
+// added: the server reads the request head, records its exact bytes, then plays the reply.
+// A connection with no reply left is closed at once. The destructor stops the server.
+class ScriptedServer {
+public:
+    struct Piece {
+        std::string bytes;
+        std::chrono::milliseconds pauseBefore{0};
+        std::size_t repeat = 1;  // the bytes are sent this many times in a row
+    };
+    enum class Ending {
+        Close,    // an orderly close after the pieces
+        Reset,    // an abortive close (RST) after the pieces
+        Silence,  // keep the connection open, sending nothing more, until the client closes
+    };
+    struct Reply {
+        std::vector<Piece> pieces;
+        Ending ending = Ending::Close;
+        bool readRequest = true;  // false: play the reply without waiting for the request
+    };
+
+    ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    ~ScriptedServer();
+
+    // One piece, then an orderly close.
+    static Reply Whole(std::string bytes);
+    // Each piece after a pause, so that the client receives them in separate reads.
+    static Reply InPieces(const std::vector<std::string>& pieces,
+                          std::chrono::milliseconds pause = std::chrono::milliseconds(20));
+
+    void AddReply(Reply reply);
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string BaseUrl() const;
+    std::u16string BaseUrlText() const;
+    // The request bytes of every connection so far, in order of arrival.
+    std::vector<std::string> Requests() const;
+    std::size_t ConnectionCount() const;
+
+private:
+    void Run();
+    void Serve(int client);
+    bool ReadRequest(int client, std::string& request);
+    bool SendAll(int client, const std::string& bytes);
+    // Waits for the descriptor or the stop signal; false when stopping or the time passes.
+    bool WaitFor(int fd, short events, int timeoutMs);
+    bool PauseFor(std::chrono::milliseconds pause);
+
+    int listener_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::deque<Reply> replies_;
+    std::vector<std::string> requests_;
+    std::size_t connections_ = 0;
+    std::thread thread_;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tasks/default_info.h"
+#include "tasks/root_monitor.h"
+
+// Holds tasks inside run() until the test opens it.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// What happened to the probe tasks of one test.
+struct Journal {
+    std::mutex mutex;
+    std::vector<int> started;
+    std::atomic<int> deleted{0};
+    std::atomic<int> cancelled{0};
+
+    std::vector<int> startedSoFar() {
+        std::lock_guard lock(mutex);
+        return started;
+    }
+};
+
+class ProbeTask : public RootMonitor {
+public:
+    ProbeTask(Journal& journal, int id, Gate* gate = nullptr,
+              std::optional<std::int64_t> created = std::nullopt, bool autoDelete = true)
+        : RootMonitor(""),
+          journal_(journal),
+          id_(id),
+          gate_(gate),
+          created_(created),
+          autoDelete_(autoDelete) {}
+    ~ProbeTask() override { journal_.deleted.fetch_add(1); }
+
+    void run() override {
+        {
+            std::lock_guard lock(journal_.mutex);
+            journal_.started.push_back(id_);
+        }
+        if (gate_ != nullptr) {
+            gate_->wait();
+        }
+    }
+    bool autoDelete() const override { return autoDelete_; }
+    // Lets a gated run return, as a real task's cancel ends its work.
+    void cancel() override {
+        journal_.cancelled.fetch_add(1);
+        if (gate_ != nullptr) {
+            gate_->open();
+        }
+    }
+    std::int64_t creationTime() const override {
+        return created_ ? *created_ : RootMonitor::creationTime();
+    }
+    std::unique_ptr<IInfo> describe() override {
+        return std::make_unique<DefaultInfo>("probe", id_, 0, false, 0, false);
+    }
+    int id() const { return id_; }
+
+private:
+    Journal& journal_;
+    const int id_;
+    Gate* const gate_;
+    const std::optional<std::int64_t> created_;
+    const bool autoDelete_;
+};
+
+// Polls until the condition holds; false after ten seconds.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}

@@ -1,0 +1,232 @@
+#include "tasks/thread_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "probe_task.h"
+
+namespace {
+
+using State = ThreadPool::State;
+
+ProbeTask* Gated(Journal& journal, int id, Gate& gate) {
+    return new ProbeTask(journal, id, &gate);
+}
+
+ProbeTask* CreatedAt(Journal& journal, int id, std::int64_t created) {
+    return new ProbeTask(journal, id, nullptr, created);
+}
+
+std::vector<int> IdsOf(const std::vector<IMonitor*>& tasks) {
+    std::vector<int> ids;
+    for (IMonitor* task : tasks) {
+        ids.push_back(static_cast<ProbeTask*>(task)->id());
+    }
+    return ids;
+}
+
+TEST(ThreadPoolTest, NullTaskIsRefused) {
+    ThreadPool pool(2, 10);
+    EXPECT_EQ(pool.execute(nullptr), -1);
+}
+
+TEST(ThreadPoolTest, TwelveTasksOnFiveThreadsQueueSevenAndWorkersEndWhenDry) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(5, 100000);
+    for (int id = 0; id < 12; ++id) {
+        ASSERT_EQ(pool.execute(Gated(journal, id, gate)), 0);
+    }
+    EXPECT_EQ(pool.liveCount(), 5);
+    ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 5; }));
+    std::vector<int> first = journal.startedSoFar();
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.deleted.load(), 12);
+    EXPECT_EQ(journal.startedSoFar().size(), 12u);
+    EXPECT_EQ(pool.state(), State::Running);
+}
+
+TEST(ThreadPoolTest, QueuedTasksRunEarliestCreatedFirstAndReofferedTasksGoAhead) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 100);
+    ASSERT_EQ(pool.execute(Gated(journal, 0, gate)), 0);
+    for (auto [id, created] : {std::pair{1, 100}, {2, 50}, {3, 100}, {4, 200}, {5, 50}}) {
+        pool.execute(CreatedAt(journal, id, created));
+    }
+    std::vector<IMonitor*> taken;
+    pool.moveQueuedInto(taken);
+    EXPECT_EQ(IdsOf(taken), (std::vector<int>{2, 5, 1, 3, 4}));
+
+    pool.execute(CreatedAt(journal, 6, 300));
+    pool.execute(CreatedAt(journal, 7, 300));
+    for (IMonitor* task : taken) {
+        pool.execute(task);
+    }
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 8; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 2, 5, 1, 3, 4, 6, 7}));
+}
+
+TEST(ThreadPoolTest, RaisingTheThreadCountStartsWorkersOnlyForQueuedTasks) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(5, 100000);
+    for (int id = 0; id < 7; ++id) {
+        pool.execute(Gated(journal, id, gate));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 5; }));
+
+    pool.setThreadCount(8);
+    EXPECT_EQ(pool.liveCount(), 7);
+    EXPECT_TRUE(WaitUntil([&] { return pool.busyCount() == 7; }));
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.deleted.load(), 7);
+}
+
+TEST(ThreadPoolTest, LoweringTheThreadCountStopsNoWorkerAndTheQueueStillDrains) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(5, 100000);
+    for (int id = 0; id < 7; ++id) {
+        pool.execute(Gated(journal, id, gate));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 5; }));
+
+    pool.setThreadCount(2);
+    EXPECT_EQ(pool.liveCount(), 5);
+    EXPECT_EQ(pool.busyCount(), 5);
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.startedSoFar().size(), 7u);
+}
+
+TEST(ThreadPoolTest, DrainingPoolRefusesTasksButRunsTheQueuedOnes) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 10);
+    pool.execute(Gated(journal, 0, gate));
+    pool.execute(new ProbeTask(journal, 1));
+    pool.stop();
+    EXPECT_EQ(pool.state(), State::Draining);
+
+    EXPECT_EQ(pool.execute(new ProbeTask(journal, 2)), -2);
+    EXPECT_EQ(journal.deleted.load(), 1);
+    auto* kept = new ProbeTask(journal, 3, nullptr, std::nullopt, false);
+    EXPECT_EQ(pool.execute(kept), -2);
+    EXPECT_EQ(journal.deleted.load(), 1);
+    delete kept;
+
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.state() == State::Stopped; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(pool.liveCount(), 0);
+}
+
+TEST(ThreadPoolTest, ShutdownCancelsTheRunningTaskAndHandsBackTheQueuedOnes) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 10);
+    pool.execute(Gated(journal, 0, gate));
+    ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 1; }));
+    for (int id : {1, 2, 3}) {
+        pool.execute(new ProbeTask(journal, id));
+    }
+
+    std::vector<IMonitor*> queued = pool.shutdown();
+    EXPECT_EQ(IdsOf(queued), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(journal.cancelled.load(), 1);
+    EXPECT_EQ(pool.state(), State::ShuttingDown);
+    EXPECT_EQ(pool.execute(new ProbeTask(journal, 4)), -2);
+
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.state() == State::Stopped; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+    for (IMonitor* task : queued) {
+        delete task;
+    }
+}
+
+TEST(ThreadPoolTest, MoveQueuedIntoAnEmptyQueueEmptiesTheList) {
+    Journal journal;
+    ProbeTask stranger(journal, 0, nullptr, std::nullopt, false);
+    std::vector<IMonitor*> tasks{&stranger};
+    ThreadPool pool(2, 10);
+    pool.moveQueuedInto(tasks);
+    EXPECT_TRUE(tasks.empty());
+}
+
+TEST(ThreadPoolTest, RemoveTakesAQueuedTaskOutOnce) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 10);
+    pool.execute(Gated(journal, 0, gate));
+    auto* waiting = new ProbeTask(journal, 1);
+    pool.execute(waiting);
+    EXPECT_TRUE(pool.remove(waiting));
+    EXPECT_FALSE(pool.remove(waiting));
+    delete waiting;
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+}
+
+TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 3);
+    pool.execute(Gated(journal, 0, gate));
+    for (int id : {1, 2}) {
+        pool.execute(new ProbeTask(journal, id));
+    }
+    EXPECT_EQ(pool.execute(new ProbeTask(journal, 3)), 0);
+    EXPECT_EQ(journal.deleted.load(), 1);
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ThreadPoolTest, IdleWorkerEndsAfterOneShortWait) {
+    Journal journal;
+    ThreadPool pool(1, 10);
+    pool.execute(new ProbeTask(journal, 0));
+    ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 1; }));
+    const auto taskDone = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - taskDone, std::chrono::milliseconds(9));
+}
+
+TEST(ThreadPoolTest, DestructorCancelsTheRunningTaskAndDeletesTheQueuedOnes) {
+    Journal journal;
+    Gate gate;
+    auto pool = std::make_unique<ThreadPool>(1, 10);
+    pool->execute(Gated(journal, 0, gate));
+    ASSERT_TRUE(WaitUntil([&] { return pool->busyCount() == 1; }));
+    pool->execute(new ProbeTask(journal, 1));
+    pool->execute(new ProbeTask(journal, 2));
+    pool.reset();
+    EXPECT_EQ(journal.deleted.load(), 3);
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+}
+
+TEST(ThreadPoolTest, DestructorWaitsForIdleWorkers) {
+    for (int round = 0; round < 20; ++round) {
+        Journal journal;
+        auto pool = std::make_unique<ThreadPool>(2, 10);
+        for (int id = 0; id < 3; ++id) {
+            pool->execute(new ProbeTask(journal, id));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 3; }));
+        pool.reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "sample_forum.h"
+
+namespace sample_forum {
+
+struct ImageFile {
+    std::string contentType;  // "image/jpeg" or "image/png"
+    std::string bytes;
+};
+
+// A gradient in the album's colours with the album number (and the picture number) drawn
+// large, grainy as the spec's detail asks; the same spec always gives the same bytes.
+ImageFile RenderImage(const ImageSpec& spec);
+
+}  // namespace sample_forum

@@ -1,0 +1,107 @@
+// vantrel-sample-site: the bundled sample forum, a forum site and an image host on loopback.
+//   vantrel-sample-site [--forum-port P] [--image-port Q]   (defaults 8080 and 8081; 0 = any)
+// Prints "forum <base URL>" and "images <base URL>", one line each, once both listen; stops on
+// SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+#include <httplib.h>
+
+#include "image_cache.h"
+#include "sample_routes.h"
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kImageCacheBytes = std::size_t{128} << 20;
+constexpr int kServerThreads = 8;
+
+struct Options {
+    int forumPort = 8080;
+    int imagePort = 8081;
+};
+
+bool ParsePort(const char* text, int& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 65535) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        int* port = std::strcmp(argv[i], "--forum-port") == 0   ? &options.forumPort
+                    : std::strcmp(argv[i], "--image-port") == 0 ? &options.imagePort
+                                                                : nullptr;
+        if (port == nullptr || i + 1 == argc || !ParsePort(argv[++i], *port)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The bound port, or -1.
+int Bind(httplib::Server& server, int port) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    if (port == 0) {
+        return server.bind_to_any_port(kHost);
+    }
+    return server.bind_to_port(kHost, port) ? port : -1;
+}
+
+std::string BaseUrl(int port) {
+    return std::string("http://") + kHost + ":" + std::to_string(port);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--forum-port P] [--image-port Q]\n", argv[0]);
+        return 2;
+    }
+    // Block the stop signals in every thread; main takes them with sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    sample_forum::ImageCache cache(kImageCacheBytes);
+    httplib::Server images;
+    httplib::Server forum;
+    const int imagePort = Bind(images, options.imagePort);
+    const int forumPort = imagePort < 0 ? -1 : Bind(forum, options.forumPort);
+    if (imagePort < 0 || forumPort < 0) {
+        std::fprintf(stderr, "vantrel-sample-site: cannot listen on %s port %d\n", kHost,
+                     imagePort < 0 ? options.imagePort : options.forumPort);
+        return 1;
+    }
+    sample_forum::AddImageRoutes(images, cache);
+    sample_forum::AddForumRoutes(forum, BaseUrl(imagePort));
+    std::thread imageThread([&images] { images.listen_after_bind(); });
+    std::thread forumThread([&forum] { forum.listen_after_bind(); });
+
+    std::printf("forum %s\nimages %s\n", BaseUrl(forumPort).c_str(), BaseUrl(imagePort).c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    forum.stop();
+    images.stop();
+    forumThread.join();
+    imageThread.join();
+    return 0;
+}

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::memcpy(&page, data, sizeof page);
-    ParseBarListPage(fuzz_input::Utf8Text(fuzz_input::Bytes(data + sizeof page, size - sizeof page)),
-                     page);
+    ParseBarListPage(
+        fuzz_input::Utf8Text(fuzz_input::Bytes(data + sizeof page, size - sizeof page)), page);
     return 0;
 }

@@ -11,10 +11,12 @@
 namespace {
 
 constexpr std::u16string_view kCharsets[] = {
-    u"GBK",         u"gb2312",     u"utf-8",      u"big5",     u"shift_jis", u"euc-jp",
-    u"iso-2022-jp", u"UTF-16",     u"unicodeFFFE", u"utf-32",  u"utf-32BE",  u"utf-7",
-    u"hz-gb-2312",  u"GB18030",    u"IBM037",     u"x-mac-japanese", u"koi8-r", u"x-cp20936",
-    u"Johab",       u"windows-1252", u"us-ascii", u"x-iscii-de", u"no-such-set", u"",
+    u"GBK",         u"gb2312",     u"utf-8",       u"big5",
+    u"shift_jis",   u"euc-jp",     u"iso-2022-jp", u"UTF-16",
+    u"unicodeFFFE", u"utf-32",     u"utf-32BE",    u"utf-7",
+    u"hz-gb-2312",  u"GB18030",    u"IBM037",      u"x-mac-japanese",
+    u"koi8-r",      u"x-cp20936",  u"Johab",       u"windows-1252",
+    u"us-ascii",    u"x-iscii-de", u"no-such-set", u"",
 };
 
 void CheckNoZeroUnit(const std::u16string& text) {

@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // a zero unit separates bar, album, description, prefix, suffix, replaceFrom and replaceTo
-    const std::vector<std::u16string> fields = fuzz_input::Split(
-        fuzz_input::Utf16Units(fuzz_input::Bytes(data + 2, size - 2)), u'\0');
+    const std::vector<std::u16string> fields =
+        fuzz_input::Split(fuzz_input::Utf16Units(fuzz_input::Bytes(data + 2, size - 2)), u'\0');
     NamingRules rules;
     rules.mode = data[0] % 4;
     rules.prefix = Field(fields, 3);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QShortcut>
@@ -265,6 +266,19 @@ void CVantrelDlg::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     RequestClose();
+}
+
+void CVantrelDlg::keyPressEvent(QKeyEvent* event) {
+    // a dialog presses its default button on Enter; this window has none to press
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            CGrayDialogEx::keyPressEvent(event);
+    }
 }
 
 void CVantrelDlg::RequestClose() {

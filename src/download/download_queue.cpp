@@ -94,9 +94,3 @@ std::u16string DownloadQueue::PictureUrl(std::size_t row) const {
 RowChanges DownloadQueue::TakeRowChanges() {
     return rows_.TakeChanges();
 }
-
-void DownloadQueue::UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes,
-                              RowStatus status, const std::u16string& target,
-                              double elapsedSeconds) {
-    rows_.UpdateRow(sequenceNumber, bytesDone, totalBytes, status, target, elapsedSeconds);
-}

@@ -37,15 +37,22 @@ public:
     // Workers busy with a task; closing the window waits for none.
     int BusyCount();
 
+    // Appends a Waiting entry and its row.
     void AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                   const std::u16string& description, const std::u16string& albumTitle,
                   const std::u16string& barName, const std::u16string& referer);
+    // Discards paused tasks and fetches every Waiting entry that has no task yet into the
+    // download folder of now; reports, then opens the last entry's bar folder unless cancelled.
     void StartDownloads();
+    // Raise the main window's requests; the running run and its tasks notice them.
     void PauseDownloads();
-    void ResumeDownloads();
     void CancelDownloads();
+    // Offers the paused tasks again, ahead of later ones; nothing when none are paused.
+    void ResumeDownloads();
+    // Discards paused tasks and empties the list; tasks still running keep their entries.
     void ClearList();
-    // Fetches the entry of row (from 0) again; nothing for a row that does not exist.
+    // Fetches the entry of row (from 0) again whatever its state; nothing for a row that does
+    // not exist or whose entry still has a task.
     void Redownload(int row);
 
     // What the view shows.
@@ -54,9 +61,6 @@ public:
     std::u16string CellText(std::size_t row, int column) const;
     std::u16string PictureUrl(std::size_t row) const;
     RowChanges TakeRowChanges();
-    // The row report for the row of a sequence number.
-    void UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes, RowStatus status,
-                   const std::u16string& target, double elapsedSeconds);
 
 private:
     IStatusMonitor& monitor_;

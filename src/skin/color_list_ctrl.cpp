@@ -67,8 +67,8 @@ private:
 
 CColorListCtrl::CColorListCtrl(QWidget* parent)
     : QWidget(parent),
-      model_(new RowColorModel(
-          [this](int row, int role) { return ColourForPainting(row, role); }, this)),
+      model_(new RowColorModel([this](int row, int role) { return ColourForPainting(row, role); },
+                               this)),
       iconView_(new QListView(this)),
       reportView_(new QTreeView(this)),
       stack_(new QStackedLayout(this)) {
@@ -180,7 +180,9 @@ void CColorListCtrl::SetIconSize(const QSize& size) {
     iconView_->setGridSize(QSize(size.width() + 28, size.height() + textHeight + 14));
 }
 
-int CColorListCtrl::GetItemCount() const { return model_->rowCount(); }
+int CColorListCtrl::GetItemCount() const {
+    return model_->rowCount();
+}
 
 int CColorListCtrl::InsertItem(int row, const QString& text) {
     row = std::clamp(row, 0, model_->rowCount());
@@ -201,14 +203,18 @@ int CColorListCtrl::InsertItem(int row, const QString& text) {
     return row;
 }
 
-bool CColorListCtrl::DeleteItem(int row) { return model_->removeRow(row); }
+bool CColorListCtrl::DeleteItem(int row) {
+    return model_->removeRow(row);
+}
 
 void CColorListCtrl::DeleteAllItems() {
     model_->removeRows(0, model_->rowCount());
     rowColors_.clear();
 }
 
-QStandardItem* CColorListCtrl::Cell(int row, int column) const { return model_->item(row, column); }
+QStandardItem* CColorListCtrl::Cell(int row, int column) const {
+    return model_->item(row, column);
+}
 
 QStandardItem* CColorListCtrl::EnsureCell(int row, int column) {
     if (row < 0 || row >= model_->rowCount() || column < 0) {

@@ -18,7 +18,9 @@ bool CDrawButton::LoadBitmaps(const QString& up, const QString& down, const QStr
     return loaded;
 }
 
-QSize CDrawButton::sizeHint() const { return up_.isNull() ? QSize(16, 16) : up_.size(); }
+QSize CDrawButton::sizeHint() const {
+    return up_.isNull() ? QSize(16, 16) : up_.size();
+}
 
 const QPixmap& CDrawButton::CurrentPicture() const {
     if (!isEnabled()) {

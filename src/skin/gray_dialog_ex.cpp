@@ -66,9 +66,8 @@ std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit, int minimum, int
     if (ok && value >= minimum && value <= maximum) {
         return value;
     }
-    return RefuseField(edit, QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。")
-                                 .arg(minimum)
-                                 .arg(maximum));
+    return RefuseField(
+        edit, QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum));
 }
 
 std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit) {

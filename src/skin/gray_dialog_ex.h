@@ -31,10 +31,9 @@ public:
     void EraseBkgnd(QPainter& painter, const QRect& rect) const;
 
     // The skinned modal message box; answers the button pressed.
-    QMessageBox::StandardButton MessageBoxW(
-        const QString& text, const QString& caption = QString(),
-        QMessageBox::Icon icon = QMessageBox::NoIcon,
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    QMessageBox::StandardButton MessageBoxW(const QString& text, const QString& caption = QString(),
+                                            QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
     // Reads a whole number from the field. A text that is not one, or one outside the bounds,
     // gets the standard prompt; the field then takes the focus with its text selected.

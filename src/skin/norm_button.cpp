@@ -1,5 +1,3 @@
 #include "skin/norm_button.h"
 
-CNormButton::CNormButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-    setCursor(Qt::PointingHandCursor);
-}
+CNormButton::CNormButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}

@@ -6,7 +6,6 @@
 #include "skin/skin_color.h"
 
 CNormTabCtrl::CNormTabCtrl(QWidget* parent) : QTabWidget(parent) {
-    setDocumentMode(false);
     tabBar()->setDrawBase(false);
 }
 

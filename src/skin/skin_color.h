@@ -4,7 +4,8 @@
 
 #include <QColor>
 
-// Colours are written as 0x00BBGGRR values (red in the lowest byte), as the skin's callers pass them.
+// Colours are written as 0x00BBGGRR values (red in the lowest byte), as the skin's callers pass
+// them.
 QColor ColorFromBgr(std::uint32_t bgr);
 
 // The skin's own colours, in the same notation.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,19 +22,34 @@ QMessageBox::StandardButton FirstButton(QMessageBox::StandardButtons buttons) {
     return QMessageBox::Ok;
 }
 
-QMessageBox::StandardButton ShowRealBox(QWidget* parent, const SkinnedMessageBox::Request& request) {
-    const QString caption =
-        request.caption.isEmpty() ? QStringLiteral("Vantrel") : request.caption;
-    QMessageBox box(request.icon, caption, request.text, request.buttons, parent);
-    box.setDefaultButton(FirstButton(request.buttons));
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
 }  // namespace
+
+std::unique_ptr<QMessageBox> SkinnedMessageBox::Build(QWidget* parent, const Request& request) {
+    const QString caption = request.caption.isEmpty() ? QStringLiteral("Vantrel") : request.caption;
+    auto box =
+        std::make_unique<QMessageBox>(request.icon, caption, request.text, request.buttons, parent);
+    box->setDefaultButton(FirstButton(request.buttons));
+    // the buttons speak the program's language whatever translations are installed
+    const std::pair<QMessageBox::StandardButton, QString> texts[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+        {QMessageBox::Yes, QStringLiteral("是")},
+        {QMessageBox::No, QStringLiteral("否")},
+        {QMessageBox::Retry, QStringLiteral("重试")}};
+    for (const auto& [button, text] : texts) {
+        if (QAbstractButton* shown = box->button(button)) {
+            shown->setText(text);
+        }
+    }
+    return box;
+}
 
 QMessageBox::StandardButton SkinnedMessageBox::Show(QWidget* parent, const Request& request) {
     const Handler& handler = CurrentHandler();
-    return handler ? handler(parent, request) : ShowRealBox(parent, request);
+    if (handler) {
+        return handler(parent, request);
+    }
+    return static_cast<QMessageBox::StandardButton>(Build(parent, request)->exec());
 }
 
 SkinnedMessageBox::Handler SkinnedMessageBox::SetHandler(Handler handler) {
@@ -46,7 +62,9 @@ SkinnedMessageBox::ScopedRecorder::ScopedRecorder()
           return FirstButton(request.buttons);
       })) {}
 
-SkinnedMessageBox::ScopedRecorder::~ScopedRecorder() { SetHandler(std::move(previous_)); }
+SkinnedMessageBox::ScopedRecorder::~ScopedRecorder() {
+    SetHandler(std::move(previous_));
+}
 
 QStringList SkinnedMessageBox::ScopedRecorder::texts() const {
     QStringList texts;

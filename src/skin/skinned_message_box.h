@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMessageBox>
 #include <QString>
@@ -21,6 +22,8 @@ public:
 
     // An empty caption shows the program's name.
     static QMessageBox::StandardButton Show(QWidget* parent, const Request& request);
+    // The box the real handler runs modally.
+    static std::unique_ptr<QMessageBox> Build(QWidget* parent, const Request& request);
     // Returns the handler in force before; an empty handler restores the real box.
     static Handler SetHandler(Handler handler);
 

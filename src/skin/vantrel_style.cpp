@@ -11,7 +11,9 @@
 
 namespace {
 
-QString Css(std::uint32_t bgr) { return ColorFromBgr(bgr).name(); }
+QString Css(std::uint32_t bgr) {
+    return ColorFromBgr(bgr).name();
+}
 
 QPalette VantrelPalette() {
     QPalette palette;
@@ -71,6 +73,12 @@ QPushButton:pressed { background: %7; }
 QPushButton:focus { border-color: %1; }
 QPushButton:default { border: 1px solid %1; }
 QPushButton:disabled { color: %6; background: #f7f7f7; border-color: %4; }
+QPushButton[link="true"] {
+    background: transparent; border: none; padding: 0 2px; min-width: 0; color: %8;
+    text-decoration: underline;
+}
+QPushButton[link="true"]:hover { color: %1; }
+QPushButton[link="true"]:focus { border: 1px dotted %1; }
 QLineEdit, QComboBox, QSpinBox, QPlainTextEdit, QTextEdit {
     background: #ffffff; color: %5; border: 1px solid %4; border-radius: 2px;
     padding: 2px 4px; selection-background-color: %7; selection-color: %5;
@@ -111,10 +119,11 @@ QMenu::item { padding: 4px 24px 4px 20px; }
 QMenu::item:selected { background: %7; color: %5; }
 QMenu::separator { height: 1px; background: %4; margin: 3px 6px; }
 QToolTip { background: %3; color: %5; border: 1px solid %2; padding: 2px 4px; }
-QMessageBox QLabel { min-width: 220px; }
+QLabel#qt_msgbox_label { min-width: 180px; padding: 4px 0; }
 CDrawButton { border: none; background: transparent; }
 )")
-        .arg(accent, frame, light, line, text, disabled, selection);
+        .arg(accent, frame, light, line, text, disabled, selection,
+             ColorFromBgr(skin::kAccent).darker(140).name());
 }
 
 void ApplyVantrelStyle(QApplication& app) {

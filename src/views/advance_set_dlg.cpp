@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -80,12 +81,11 @@ void CAdvanceSetDlg::BuildLayout() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto* helpLink = new QLabel(QStringLiteral("<a href=\"help\">前后缀说明</a>"), this);
+    auto* helpLink = new QPushButton(QStringLiteral("前后缀说明"), this);
     helpLink->setObjectName(QStringLiteral("helpLink"));
-    helpLink->setAccessibleName(QStringLiteral("前后缀说明"));
-    helpLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    helpLink->setFocusPolicy(Qt::StrongFocus);
-    connect(helpLink, &QLabel::linkActivated, this, [this] { runHelp_(this); });
+    helpLink->setProperty("link", true);
+    helpLink->setCursor(Qt::PointingHandCursor);
+    connect(helpLink, &QPushButton::clicked, this, [this] { runHelp_(this); });
 
     auto* okButton = new CNormButton(QStringLiteral("确定"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -106,7 +106,7 @@ void CAdvanceSetDlg::BuildLayout() {
     layout->setSpacing(12);
     layout->addWidget(group);
     layout->addLayout(bottom);
-    resize(400, 240);
+    setMinimumWidth(400);
 
     setTabOrder(prefixEdit_, modeGroup_->button(0));
     setTabOrder(modeGroup_->button(0), suffixEdit_);

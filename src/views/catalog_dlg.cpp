@@ -4,7 +4,6 @@
 #include <utility>
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +20,15 @@ namespace {
 constexpr int kSetUpDelayMs = 1000;
 constexpr int kBarNameWidth = 100;
 
-QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
 
 }  // namespace
 
-CatalogSource CatalogSource::Site() { return {LoadCatalogCategories, FetchBarListPage}; }
+CatalogSource CatalogSource::Site() {
+    return {LoadCatalogCategories, FetchBarListPage};
+}
 
 CCatalogDlg::CCatalogDlg(CatalogSource source)
     : source_(std::move(source)),
@@ -80,9 +83,6 @@ CCatalogDlg::CCatalogDlg(CatalogSource source)
 CCatalogDlg::~CCatalogDlg() {
     if (reader_.joinable()) {
         reader_.join();
-    }
-    if (reading_) {
-        QGuiApplication::restoreOverrideCursor();
     }
 }
 
@@ -303,13 +303,18 @@ void CCatalogDlg::StartRead(std::function<std::function<void()>()> work) {
 void CCatalogDlg::SetBusy(bool busy) {
     reading_ = busy;
     if (busy) {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        focusBeforeRead_ = focusWidget();
+        setCursor(Qt::BusyCursor);
     } else {
-        QGuiApplication::restoreOverrideCursor();
+        unsetCursor();
     }
     for (QWidget* control : std::initializer_list<QWidget*>{
-             categoryList_, subCategoryList_, queryButton_, previousButton_, pageEdit_,
-             nextButton_, barList_, okButton_}) {
+             categoryList_, subCategoryList_, queryButton_, previousButton_, pageEdit_, nextButton_,
+             barList_, okButton_}) {
         control->setEnabled(!busy);
+    }
+    // disabling took the focus away; the user goes on where they were
+    if (!busy && focusBeforeRead_ != nullptr && isVisible()) {
+        focusBeforeRead_->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "site/bar_list.h"
@@ -84,6 +85,7 @@ private:
     CNormButton* okButton_;
     CNormButton* cancelButton_;
     QTimer setUpTimer_;
+    QPointer<QWidget> focusBeforeRead_;
 
     // one read at a time; an opening counts up so a late answer leaves a later opening's controls
     std::thread reader_;

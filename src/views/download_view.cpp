@@ -63,7 +63,8 @@ CDownloadView::CDownloadView(QWidget* parent)
     barNameBox_->setAccessibleName(barNameLabel_->text());
     totalsText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pageLabel_->setBuddy(pageEdit_);
-    pageEdit_->setAccessibleName(pageLabel_->text() + pageSuffix_->text());
+    pageEdit_->setAccessibleName(pageLabel_->text());
+    list_->SetAccessibleName(QStringLiteral("相册列表"));
     searchButton_->setDefault(true);
     SetUpList();
 

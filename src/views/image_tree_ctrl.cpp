@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <QIcon>
 #include <QListView>
 #include <QStandardItemModel>
 
@@ -73,6 +74,10 @@ void CImageTreeCtrl::ShowAddedAlbums() {
         ShowAlbum(*record);
         record = TakePending(nullptr);
     }
+    if (total > 0) {
+        // the list followed the rows as they came; the page is read from its first album
+        CallOnUi(this, [this] { EnsureVisible(0); });
+    }
 }
 
 void CImageTreeCtrl::ShowAlbum(const AlbumRecord& record) {
@@ -81,7 +86,8 @@ void CImageTreeCtrl::ShowAlbum(const AlbumRecord& record) {
         const int row = InsertItem(
             GetItemCount(),
             QStringLiteral("%1.%2").arg(GetItemCount() + 1).arg(ToQString(record.title)));
-        SetItemImage(row, Placeholder());
+        SetRowImage(row, Placeholder());
+        model()->item(row, kName)->setToolTip(GetItemText(row, kName));
         SetItemText(row, kAlbumId, ToQString(record.albumId));
         SetItemText(row, kPictureCount, QString::number(record.pictureCount));
         SetItemText(row, kCoverUrl, ToQString(record.coverUrl));
@@ -132,7 +138,7 @@ bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
         if (generation_ != job.generation || row >= GetItemCount()) {
             return -1;
         }
-        SetItemImage(row, QPixmap::fromImage(thumbnail));
+        SetRowImage(row, QPixmap::fromImage(thumbnail));
         SetItemData(row, 1);
         RedrawItems(row, row);
         return GetItemCount();
@@ -171,6 +177,13 @@ void CImageTreeCtrl::OnNMCustomdraw(int row) {
         return;
     }
     SetRowColors(row, RowColors{kRowText, GetCheck(row) ? kTickedBackground : kUntickedBackground});
+}
+
+void CImageTreeCtrl::SetRowImage(int row, const QPixmap& image) {
+    // as an icon each view draws it at its own icon size: whole as a thumbnail, small in the report
+    if (QStandardItem* cell = model()->item(row, kName)) {
+        cell->setData(QIcon(image), Qt::DecorationRole);
+    }
 }
 
 void CImageTreeCtrl::SetStatus(const QString& text) const {

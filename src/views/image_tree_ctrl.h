@@ -64,6 +64,7 @@ private:
     void ShowAlbum(const AlbumRecord& record);
     std::optional<CoverJob> MissingCover(int row) const;
     bool LoadThumbnail(int row, const CoverJob& job);
+    void SetRowImage(int row, const QPixmap& image);
     void SetStatus(const QString& text) const;
     const QPixmap& Placeholder();
 

@@ -30,20 +30,23 @@ QImage DecodeSquare(QByteArrayView bytes) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isEmpty()) {
-        QImage whole = reader.read();
-        if (whole.isNull()) {
-            return {};
-        }
-        return whole.copy(CenteredSquare(whole.size()))
-            .scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
-                    Qt::SmoothTransformation);
+    const QSize size = reader.format() == "jpeg" ? reader.size() : QSize();
+    if (!size.isEmpty()) {
+        // the JPEG decoder crops and scales while it reads, at a fraction of the full cost
+        reader.setClipRect(CenteredSquare(size));
+        reader.setScaledSize(QSize(kThumbnailSide, kThumbnailSide));
+        return reader.read();
     }
-    // let the decoder crop and scale while it reads: a JPEG then decodes at a fraction of its size
-    reader.setClipRect(CenteredSquare(size));
-    reader.setScaledSize(QSize(kThumbnailSide, kThumbnailSide));
-    return reader.read();
+    QImage whole = reader.read();
+    if (whole.isNull()) {
+        return {};
+    }
+    const QRect square = CenteredSquare(whole.size());
+    if (square != whole.rect()) {
+        whole = whole.copy(square);
+    }
+    return whole.scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 }  // namespace

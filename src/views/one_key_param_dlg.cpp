@@ -44,7 +44,6 @@ COneKeyParamDlg::COneKeyParamDlg()
     closeButton_->setToolTip(QStringLiteral("关闭"));
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     startButton_->setObjectName(QStringLiteral("startButton"));
-    startButton_->setAutoDefault(false);
     countEdit_->setObjectName(QStringLiteral("countEdit"));
     countEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     countEdit_->setMaxLength(11);
@@ -78,7 +77,7 @@ COneKeyParamDlg::COneKeyParamDlg()
     layout->addLayout(body);
 
     setAccessibleName(QStringLiteral("一键下载"));
-    setFixedSize(242, 142);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(countEdit_, startButton_);
     setTabOrder(startButton_, closeButton_);
 

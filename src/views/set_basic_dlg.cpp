@@ -107,7 +107,7 @@ void CSetBasicDlg::BuildLayout() {
     layout->addWidget(display);
     layout->addWidget(download);
     layout->addLayout(buttons);
-    resize(440, 270);
+    setMinimumWidth(460);
 
     setTabOrder(modeGroup_->button(0), modeGroup_->button(1));
     setTabOrder(modeGroup_->button(1), threadEdit_);
@@ -145,7 +145,9 @@ void CSetBasicDlg::SetValues(const Values& values) {
     ShowValues();
 }
 
-void CSetBasicDlg::SetFolderBrowser(FolderBrowser browser) { browser_ = std::move(browser); }
+void CSetBasicDlg::SetFolderBrowser(FolderBrowser browser) {
+    browser_ = std::move(browser);
+}
 
 void CSetBasicDlg::ShowValues() {
     if (QAbstractButton* mode = modeGroup_->button(values_.displayMode)) {

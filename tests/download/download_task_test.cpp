@@ -9,6 +9,7 @@
 
 #include "download/picture_file.h"
 #include "fake_status_monitor.h"
+#include "settings/file_system_path.h"
 #include "support/scripted_server.h"
 #include "temp_folder.h"
 
@@ -75,6 +76,26 @@ private:
     FakeStatusMonitor& inner_;
 };
 
+// Reads the last row's progress cell whenever the row changes, as the view would.
+class ProgressRecorder final : public IQueueSink {
+public:
+    explicit ProgressRecorder(QueueRows& rows) : rows_(rows) { rows_.SetSink(this); }
+    ~ProgressRecorder() { rows_.SetSink(nullptr); }
+    void RowChangesPending() override {
+        rows_.TakeChanges();
+        const std::u16string progress = rows_.CellText(rows_.Count() - 1, kProgressColumn);
+        if (seen.empty() || seen.back() != progress) {
+            seen.push_back(progress);
+        }
+    }
+    void ButtonsChanged() override {}
+
+    std::vector<std::u16string> seen;
+
+private:
+    QueueRows& rows_;
+};
+
 class DownloadTaskTest : public testing::Test {
 protected:
     // Adds an entry for path on the server and runs its task on this thread.
@@ -105,7 +126,17 @@ protected:
 TEST_F(DownloadTaskTest, PictureWithContentLengthIsSavedAndDone) {
     const std::string picture = Picture(6000);
     server.AddReply(Slowly(Head(" image/jpeg", 6000), picture));
+    ProgressRecorder progress(rows);
     Download("/forum/pic/item/a.jpg");
+
+    ASSERT_GE(progress.seen.size(), 4u);
+    EXPECT_EQ(progress.seen.front(), u"0%");
+    EXPECT_EQ(progress.seen[progress.seen.size() - 2], u"100%");
+    EXPECT_EQ(progress.seen.back(), u"完成");
+    for (std::size_t i = 2; i + 1 < progress.seen.size(); ++i) {
+        EXPECT_LT(std::stoi(FileSystemPath(progress.seen[i - 1])),
+                  std::stoi(FileSystemPath(progress.seen[i])));
+    }
 
     EXPECT_EQ(server.Requests().at(0).substr(0, 31), "GET /forum/pic/item/a.jpg HTTP/");
     EXPECT_EQ(TempFolder::Read(Saved("1.d.jpg")), picture);
@@ -121,7 +152,9 @@ TEST_F(DownloadTaskTest, PictureWithContentLengthIsSavedAndDone) {
 TEST_F(DownloadTaskTest, PictureWithoutContentLengthIsDone) {
     const std::string picture = Picture(2500);
     server.AddReply(Slowly(Head("image/png"), picture));
+    ProgressRecorder progress(rows);
     Download("/b");
+    EXPECT_EQ(progress.seen, (std::vector<std::u16string>{u"0%", u"100%", u"完成"}));
     EXPECT_EQ(TempFolder::Read(Saved("1.d.png")), picture);
     EXPECT_EQ(Cell(kProgressColumn), u"完成");
 }

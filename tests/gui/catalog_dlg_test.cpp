@@ -223,6 +223,21 @@ TEST_F(CatalogDialogTest, ChoosesByClickAndClosesOnDoubleClick) {
     EXPECT_EQ(QString::fromStdU16String(dialog_.ChosenBarName()), driver_.Bars()->item(2)->text());
 }
 
+TEST_F(CatalogDialogTest, ChoosesFromTheKeyboard) {
+    driver_.Open();
+    dialog_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    driver_.WaitForCategories();
+    driver_.Press("queryButton");
+    driver_.Bars()->setFocus();
+    QTest::keyClick(driver_.Bars(), Qt::Key_Right);
+    QTest::keyClick(driver_.Bars(), Qt::Key_Return);
+    EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+    ASSERT_NE(driver_.Bars()->currentItem(), nullptr);
+    EXPECT_EQ(QString::fromStdU16String(dialog_.ChosenBarName()),
+              driver_.Bars()->currentItem()->text());
+}
+
 TEST_F(CatalogDialogTest, OkWithoutAChoiceAsksForABar) {
     SkinnedMessageBox::ScopedRecorder boxes;
     driver_.Open();

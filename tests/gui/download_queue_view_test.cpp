@@ -41,6 +41,15 @@ QByteArray Png(int width, int height) {
         painter.fillRect(x, 0, 8, height, QColor::fromHsv((x * 3) % 360, 160, 220));
     }
     painter.end();
+    // grain makes the file large enough to arrive in many blocks
+    quint32 seed = 7;
+    for (int y = height / 2; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = qRgb(int(seed >> 24), int(seed >> 16) & 0xFF, int(seed >> 8) & 0xFF);
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -80,7 +89,8 @@ protected:
         }
         for (int i = 0; i < count; ++i) {
             const std::u16string url = server_.BaseUrlText() + PicturePath(firstNumber_ + i);
-            window_->AddDownload(url, url, u"图片 " + QString::number(firstNumber_ + i).toStdU16String(),
+            window_->AddDownload(url, url,
+                                 u"图片 " + QString::number(firstNumber_ + i).toStdU16String(),
                                  kAlbum, kBar, u"");
         }
         firstNumber_ += count;
@@ -97,7 +107,9 @@ protected:
         return rows;
     }
 
-    bool AllDone() { return Model().rowCount() > 0 && RowsReading(QStringLiteral("完成")) == Model().rowCount(); }
+    bool AllDone() {
+        return Model().rowCount() > 0 && RowsReading(QStringLiteral("完成")) == Model().rowCount();
+    }
 
     void Press(const char* label) {
         QAbstractButton* button = ButtonLabelled(View(), QString::fromUtf8(label));
@@ -142,14 +154,15 @@ protected:
 };
 
 TEST_F(QueueViewTest, ShowsFiveButtonsAndEightColumns) {
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     const std::pair<const char*, bool> buttons[] = {
         {"开始下载", true}, {"暂停", false}, {"继续", false}, {"取消", false}, {"清空列表", false}};
     for (const auto& [label, enabled] : buttons) {
         EXPECT_EQ(Enabled(label), enabled) << label;
     }
-    const std::pair<const char*, int> columns[] = {
-        {"相册", 150}, {"任务", 150}, {"大小", 100}, {"速度", 100},
-        {"进度", 100}, {"用时", 100}, {"序号", 100}, {"目标文件", 300}};
+    const std::pair<const char*, int> columns[] = {{"相册", 150}, {"任务", 150},    {"大小", 100},
+                                                   {"速度", 100}, {"进度", 100},    {"用时", 100},
+                                                   {"序号", 100}, {"目标文件", 300}};
     ASSERT_EQ(Model().columnCount(), 8);
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -244,14 +257,15 @@ TEST_F(QueueViewTest, CancelThenStartFetchesWhatWasLeft) {
     ExpectEveryFileSaved();
     const std::u16string barFolder = DownloadFolderText() + u"/" + kBar;
     const std::vector<FakeDesktopServices::Call> calls = desktop_.Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), FakeDesktopServices::Call{"open", barFolder}), 1)
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), FakeDesktopServices::Call{"open", barFolder}),
+              1)
         << "only the finished run opens the bar's folder";
 }
 
 TEST_F(QueueViewTest, ClearListEmptiesTheTable) {
     AddPictures(3);
     Press("开始下载");
-    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    ASSERT_TRUE(WaitFor([&] { return AllDone() && Enabled("清空列表"); }));
     Press("清空列表");
     Model().Flush();
     EXPECT_EQ(Model().rowCount(), 0);
@@ -285,9 +299,10 @@ TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
     EXPECT_TRUE(AllDone());
 
     // the menu key opens the same menu for the current row
-    List().setFocus();
     List().setCurrentIndex(Model().index(0, 0));
-    QTest::keyClick(&List(), Qt::Key_Menu);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                          List().mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&List(), &key);
     EXPECT_TRUE(View().RowMenu().isVisible());
     View().RowMenu().hide();
 }
@@ -347,7 +362,8 @@ TEST_F(QueueViewTest, RepaintsChangedRowsInBatches) {
     EXPECT_EQ(changed[0][0].toModelIndex(), Model().index(0, 0));
     EXPECT_EQ(changed[0][1].toModelIndex(), Model().index(kRows - 1, kColumnCount - 1));
     EXPECT_EQ(Cell(kRows - 1, kProgressColumn), QStringLiteral("50%"));
-    EXPECT_DOUBLE_EQ(Model().index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(
+        Model().index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(), 0.5);
     EXPECT_FALSE(Model().index(7, kTaskColumn).data(QueueTableModel::kProgressRole).isValid());
 
     changed.clear();

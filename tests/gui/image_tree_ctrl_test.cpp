@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -191,7 +192,8 @@ protected:
     QImage RowImage(int row) {
         return list_.model()
             ->data(list_.model()->index(row, 0), Qt::DecorationRole)
-            .value<QPixmap>()
+            .value<QIcon>()
+            .pixmap(kThumbnailSide, kThumbnailSide)
             .toImage();
     }
 
@@ -216,6 +218,7 @@ TEST_F(ImageTreeCtrlTest, ShowsQueuedAlbumsAsTickedRowsNumberedFromOne) {
     for (int row = 0; row < 2; ++row) {
         EXPECT_TRUE(list_.GetCheck(row));
         EXPECT_EQ(list_.GetItemData(row), 0);
+        ASSERT_FALSE(RowImage(row).isNull());
         EXPECT_EQ(RowImage(row), PlaceholderThumbnail().convertToFormat(RowImage(row).format()));
     }
     const std::vector<std::u16string> texts = monitor_.StatusTexts();

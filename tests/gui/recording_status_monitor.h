@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,8 +30,14 @@ public:
     void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                      const std::u16string& description, const std::u16string& albumTitle,
                      const std::u16string& barName, const std::u16string& referer) override {
-        const std::lock_guard lock(mutex_);
-        downloads_.push_back({mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+        {
+            const std::lock_guard lock(mutex_);
+            downloads_.push_back(
+                {mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+        }
+        if (onAddDownload) {
+            onAddDownload();
+        }
     }
     void SetThreadCount(int count) override { threadCount = count; }
     void ShowQueueAndStart() override { ++queueStarts; }
@@ -51,6 +58,8 @@ public:
         return downloads_;
     }
 
+    // Runs on the caller's thread after each download was recorded; set before the view runs.
+    std::function<void()> onAddDownload;
     std::atomic<int> queueStarts{0};
     std::atomic<int> threadCount{0};
 

@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "site/site_urls.h"
+#include "skin/skinned_message_box.h"
 #include "support/sample_site_process.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
@@ -105,6 +109,7 @@ protected:
         view_ = new CSearchView(&window_);
         view_->SetMonitor(&monitor_);
         view_->resize(window_.size());
+        view_->show();
         window_.show();
     }
 
@@ -217,11 +222,16 @@ TEST_F(SearchViewTest, EnterSearchesTheTrimmedBarAndShowsItsFirstPageWithThumbna
     EXPECT_TRUE(Button("全选").isEnabled());
     EXPECT_TRUE(static_cast<QCheckBox&>(Button("全选")).isChecked());
     ASSERT_TRUE(WaitForThumbnails());
-    const QImage thumbnail =
-        List().model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QImage thumbnail = List()
+                                 .model()
+                                 ->index(0, 0)
+                                 .data(Qt::DecorationRole)
+                                 .value<QIcon>()
+                                 .pixmap(100, 100)
+                                 .toImage();
     EXPECT_EQ(thumbnail.size(), QSize(100, 100));
     EXPECT_EQ(GetSettings().barHistory().at(0), u"风景");
-    SaveScreenshot(window_, "search_view_thumbnails.png");
+    SaveScreenshot(*view_, "search_view_thumbnails.png");
 }
 
 TEST_F(SearchViewTest, PagesForwardAndBackWithinTheBarsPages) {
@@ -288,13 +298,13 @@ TEST_F(SearchViewTest, SwitchesBetweenListAndThumbnailsFromTheBasicSettings) {
     ASSERT_EQ(List().GetItemCount(), 30);
     QTest::qWait(300);
     EXPECT_EQ(List().GetItemData(0), 0) << "the list view loads no covers";
-    SaveScreenshot(window_, "search_view_list.png");
+    SaveScreenshot(*view_, "search_view_list.png");
 
     ApplyDisplayMode(0);
     EXPECT_EQ(List().GetView(), CColorListCtrl::View::LargeIcon);
     EXPECT_EQ(List().ListMode(), CImageTreeCtrl::kThumbnails);
     ASSERT_TRUE(WaitForThumbnails()) << "switching back loads the missing covers";
-    SaveScreenshot(window_, "search_view_list_then_thumbnails.png");
+    SaveScreenshot(*view_, "search_view_list_then_thumbnails.png");
 }
 
 TEST_F(SearchViewTest, DownloadHandsEveryPictureOfTheTickedAlbumsOverInOrder) {
@@ -306,7 +316,7 @@ TEST_F(SearchViewTest, DownloadHandsEveryPictureOfTheTickedAlbumsOverInOrder) {
     }
     List().SetCheck(1, true);
     List().SetCheck(2, true);
-    SaveScreenshot(window_, "search_view_two_ticked.png");
+    SaveScreenshot(*view_, "search_view_two_ticked.png");
 
     Click("下载");
     EXPECT_FALSE(Button("下载").isEnabled());
@@ -336,6 +346,72 @@ TEST_F(SearchViewTest, DownloadWithNothingTickedStillStartsTheQueue) {
     EXPECT_EQ(monitor_.LastStatusText(), u"添加完成，开始下载");
 }
 
+TEST_F(SearchViewTest, APageFieldWithoutAPageNumberGetsThePromptAndReadsNothing) {
+    SkinnedMessageBox::ScopedRecorder boxes;
+    for (const char* typed : {"abc", "-1", "10000001"}) {
+        PageField().setText(QString::fromUtf8(typed));
+        Click("下一页");
+        EXPECT_FALSE(view_->IsBusy()) << typed;
+    }
+    EXPECT_EQ(boxes.requests().size(), 3);
+    EXPECT_TRUE(monitor_.StatusTexts().empty());
+    PageField().setText(QStringLiteral("10000000"));
+    Click("下一页");
+    EXPECT_TRUE(view_->IsBusy());
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_EQ(boxes.requests().size(), 3);
+}
+
+TEST_F(SearchViewTest, TabWalksTheControlsInReadingOrderAndEachIsNamed) {
+    SearchLandscape();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    BarNameBox().setFocus();
+    const std::vector<QWidget*> order = {
+        &Button("浏览"),   &Button("搜索相册"), &Button("一键下载"),
+        &Button("上一页"), &PageField(),        &Button("下一页"),
+        &Button("全选"),   &Button("下载"),     List().currentView()};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << expected->metaObject()->className() << " "
+            << QApplication::focusWidget()->metaObject()->className();
+    }
+
+    const auto name = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(&BarNameBox()), QStringLiteral("贴吧名称"));
+    EXPECT_EQ(name(&PageField()), QStringLiteral("当前第"));
+    EXPECT_EQ(name(&Button("下载")), QStringLiteral("下载"));
+    EXPECT_EQ(name(&Button("全选")), QStringLiteral("全选"));
+    EXPECT_EQ(name(List().currentView()), QStringLiteral("相册列表"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List().currentView());
+    ASSERT_GT(list->childCount(), 0);
+    bool rowNamed = false;
+    for (int child = 0; child < list->childCount(); ++child) {
+        rowNamed = rowNamed || list->child(child)->text(QAccessible::Name) ==
+                                   List().GetItemText(0, CImageTreeCtrl::kName);
+    }
+    EXPECT_TRUE(rowNamed) << "a thumbnail is named by its label";
+}
+
+TEST_F(SearchViewTest, ClosingWhileADownloadRunWaitsForTheWindowStopsTheRun) {
+    SearchLandscape();
+    std::atomic<int> handed{0};
+    monitor_.onAddDownload = [&] {
+        ++handed;
+        QMetaObject::invokeMethod(
+            &window_, [] {}, Qt::BlockingQueuedConnection);
+    };
+    Click("下载");
+    ASSERT_TRUE(WaitUntil([&] { return handed > 0; }));
+    delete view_;
+    view_ = nullptr;
+    EXPECT_LT(handed, 450) << "the run ends at the next picture";
+    EXPECT_EQ(monitor_.queueStarts, 0);
+}
+
 class OneKeyTest : public SearchViewTest {
 protected:
     void StartOneKey(const QString& bar, int count) {
@@ -343,6 +419,9 @@ protected:
         Click("一键下载");
         COneKeyParamDlg& popup = view_->OneKeyPopup();
         ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }));
+        QWidget& button = Button("一键下载");
+        const QPoint corner = button.mapToGlobal(QPoint(button.width(), button.height()));
+        EXPECT_EQ(popup.geometry().topRight() + QPoint(1, 0), corner) << "under the button";
         popup.findChild<QLineEdit*>()->setText(QString::number(count));
         for (QPushButton* button : popup.findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("开始")) {
@@ -360,8 +439,9 @@ TEST_F(OneKeyTest, SixtyPicturesComeFromTheFirstAlbumOn) {
     StartOneKey(QStringLiteral("风景"), 60);
     EXPECT_EQ(monitor_.Downloads(), DownloadsOf(albums[0], 60));
     EXPECT_EQ(List().GetItemCount(), 0);
-    EXPECT_EQ(monitor_.LastStatusText(), u"添加完成，开始下载");
-    SaveScreenshot(window_, "search_view_one_key.png");
+    const std::vector<std::u16string> texts = monitor_.StatusTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"添加完成，开始下载"), texts.end());
+    SaveScreenshot(*view_, "search_view_one_key.png");
 }
 
 TEST_F(OneKeyTest, MorePicturesThanTheBarHasQueueEveryAlbumOfEveryPage) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,8 +256,13 @@ TEST_F(AdvancedSettingsDialogTest, OkTakesTheNamingModeAndCancelKeepsTheValues) 
 
 TEST_F(AdvancedSettingsDialogTest, HelpLinkOpensTheHelpAndLeavesTheDialogAsItWas) {
     Type("prefixEdit", QStringLiteral("pic_"));
-    QLabel* link = Find<QLabel>(dialog_, "helpLink");
-    ASSERT_TRUE(QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("help"))));
+    QPushButton* link = Find<QPushButton>(dialog_, "helpLink");
+    dialog_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    Find<QLineEdit>(dialog_, "replaceToEdit")->setFocus();
+    QTest::keyClick(&dialog_, Qt::Key_Tab);
+    ASSERT_EQ(dialog_.focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
     ASSERT_EQ(helpParents_.size(), 1);
     EXPECT_EQ(helpParents_[0], &dialog_);
     EXPECT_TRUE(dialog_.isVisible());

@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "dialog_checks.h"
 #include "skin/color_list_ctrl.h"
 #include "skin/draw_button.h"
 #include "skin/gray_dialog_ex.h"
@@ -26,7 +27,6 @@
 #include "skin/skin_color.h"
 #include "skin/skinned_message_box.h"
 #include "skin/vantrel_style.h"
-#include "dialog_checks.h"
 
 namespace {
 
@@ -69,8 +69,13 @@ TEST_F(SkinTest, WholeNumberFieldsAcceptTheirRangeAndPromptOtherwise) {
         const char* typed;
         std::optional<int> expected;
     };
-    const Case cases[] = {{"1", 1},       {"15", 15},      {" 7 ", 7},  {"0", std::nullopt},
-                          {"16", std::nullopt}, {"1a", std::nullopt}, {"", std::nullopt},
+    const Case cases[] = {{"1", 1},
+                          {"15", 15},
+                          {" 7 ", 7},
+                          {"0", std::nullopt},
+                          {"16", std::nullopt},
+                          {"1a", std::nullopt},
+                          {"", std::nullopt},
                           {"99999999999", std::nullopt}};
     CGrayDialogEx dialog;
     QLineEdit edit(&dialog);
@@ -82,7 +87,8 @@ TEST_F(SkinTest, WholeNumberFieldsAcceptTheirRangeAndPromptOtherwise) {
         if (item.expected) {
             EXPECT_TRUE(boxes.texts().isEmpty()) << item.typed;
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入一个介于 1 和 15 之间的整数。")})
+            EXPECT_EQ(boxes.texts(),
+                      QStringList{QStringLiteral("请输入一个介于 1 和 15 之间的整数。")})
                 << item.typed;
             EXPECT_EQ(edit.selectedText(), edit.text());
         }
@@ -108,6 +114,17 @@ TEST_F(SkinTest, MessageBoxRequestsReachTheHandler) {
     EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("Vantrel"));
     EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(boxes.requests()[1].caption.isEmpty());
+}
+
+TEST_F(SkinTest, RealMessageBoxNamesTheProgramWhenGivenNoCaption) {
+    const auto box = SkinnedMessageBox::Build(
+        nullptr, {QStringLiteral("请选择贴吧"), QString(), QMessageBox::Warning, QMessageBox::Ok});
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Vantrel"));
+    EXPECT_EQ(box->text(), QStringLiteral("请选择贴吧"));
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    SaveScreenshot(*box, QStringLiteral("skinned_message_box"));
 }
 
 // Colours ticked rows the way the album list does, from its own custom-draw step.
@@ -198,12 +215,11 @@ TEST_F(SkinTest, DrawButtonIsNamedByItsTextAndClicks) {
     ASSERT_TRUE(button.LoadBitmaps(
         QStringLiteral(":/skin/close_up.png"), QStringLiteral(":/skin/close_down.png"),
         QStringLiteral(":/skin/close_focus.png"), QStringLiteral(":/skin/close_up.png")));
-    EXPECT_FALSE(button.LoadBitmaps(QStringLiteral(":/skin/none.png"), QString(), QString(),
-                                    QString()));
-    button.LoadBitmaps(QStringLiteral(":/skin/close_up.png"),
-                       QStringLiteral(":/skin/close_down.png"),
-                       QStringLiteral(":/skin/close_focus.png"),
-                       QStringLiteral(":/skin/close_up.png"));
+    EXPECT_FALSE(
+        button.LoadBitmaps(QStringLiteral(":/skin/none.png"), QString(), QString(), QString()));
+    button.LoadBitmaps(
+        QStringLiteral(":/skin/close_up.png"), QStringLiteral(":/skin/close_down.png"),
+        QStringLiteral(":/skin/close_focus.png"), QStringLiteral(":/skin/close_up.png"));
     EXPECT_EQ(button.sizeHint(), QSize(16, 16));
     EXPECT_EQ(button.text(), QStringLiteral("X"));
     QSignalSpy clicks(&button, &QAbstractButton::clicked);

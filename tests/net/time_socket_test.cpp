@@ -34,9 +34,11 @@ TEST(TimeSocket, SendToAPeerThatResetAnswersAnError) {
     ScriptedServer server;
     ScriptedServer::Reply hangUp;
     hangUp.readRequest = false;
+    hangUp.pieces.push_back({"", milliseconds(100)});  // the connect completes before the reset
     hangUp.ending = ScriptedServer::Ending::Reset;
     server.AddReply(hangUp);
     TimeSocket socket;
+    socket.SetReadTimeout(2000);
     socket.SetWriteTimeout(2000);
     ASSERT_TRUE(socket.Create());
     ASSERT_TRUE(socket.Connect("localhost", server.Port()));

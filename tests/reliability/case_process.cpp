@@ -14,11 +14,26 @@ extern char** environ;
 
 namespace {
 
+// The runner writes a control character or a backslash as \xNN.
+std::string Unescaped(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            plain += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 void ParseLine(const std::string& line, CaseResult& result) {
     if (line.starts_with("row ")) {
         const std::size_t tab = line.find('\t');
-        result.rows.push_back({line.substr(4, tab - 4),
-                               tab == std::string::npos ? std::string() : line.substr(tab + 1)});
+        result.rows.push_back(
+            {Unescaped(line.substr(4, tab - 4)),
+             tab == std::string::npos ? std::string() : Unescaped(line.substr(tab + 1))});
     } else if (line.starts_with("albums ")) {
         result.albums = std::atoi(line.c_str() + 7);
     } else if (line.starts_with("seconds ")) {
@@ -74,8 +89,8 @@ CaseResult RunCaseProcess(const std::vector<std::string>& arguments,
         close(pipeEnds[0]);
         return result;
     }
-    result.ended = ReadUntilEnd(pipeEnds[0], std::chrono::steady_clock::now() + deadline,
-                                result.output);
+    result.ended =
+        ReadUntilEnd(pipeEnds[0], std::chrono::steady_clock::now() + deadline, result.output);
     close(pipeEnds[0]);
     if (!result.ended) {
         kill(child, SIGKILL);

@@ -21,5 +21,4 @@ struct CaseResult {
 };
 
 // Runs the runner with arguments and waits for it at most deadline, then kills it.
-CaseResult RunCaseProcess(const std::vector<std::string>& arguments,
-                          std::chrono::seconds deadline);
+CaseResult RunCaseProcess(const std::vector<std::string>& arguments, std::chrono::seconds deadline);

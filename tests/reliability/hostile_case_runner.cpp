@@ -38,6 +38,22 @@ long PeakResidentKib() {
     return -1;
 }
 
+// One line per row: a control character in a name must not end the line.
+std::string Escaped(const std::u16string& text) {
+    std::string escaped;
+    for (const char byte : FileSystemPath(text)) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (unit < 0x20 || byte == '\\') {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02x", unit);
+            escaped += code;
+        } else {
+            escaped += byte;
+        }
+    }
+    return escaped;
+}
+
 bool RowEnded(const DownloadQueue& queue, std::size_t row) {
     const std::u16string progress = queue.CellText(row, kProgressColumn);
     return progress == u"完成" || progress == u"失败";
@@ -109,8 +125,8 @@ int main(int argc, char** argv) {
         WaitForRows(queue);
     }
     for (std::size_t row = 0; row < queue.RowCount(); ++row) {
-        std::printf("row %s\t%s\n", FileSystemPath(queue.CellText(row, kProgressColumn)).c_str(),
-                    FileSystemPath(queue.CellText(row, kTargetColumn)).c_str());
+        std::printf("row %s\t%s\n", Escaped(queue.CellText(row, kProgressColumn)).c_str(),
+                    Escaped(queue.CellText(row, kTargetColumn)).c_str());
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("seconds %.2f\npeak-kib %ld\n", seconds.count(), PeakResidentKib());

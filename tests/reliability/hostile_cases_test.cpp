@@ -14,6 +14,7 @@
 #include "reliability/hostile_pages.h"
 #include "reliability/hostile_server.h"
 #include "reliability/scratch_folder.h"
+#include "reliability/tmpfs_mount.h"
 #include "settings/file_system_path.h"
 
 namespace {
@@ -47,9 +48,14 @@ class HostileCaseTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         // freed blocks kept by AddressSanitizer would count as the program's memory
-        const char* options = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS",
-               (std::string(options != nullptr ? options : "") + ":quarantine_size_mb=8").c_str(),
+        AppendOption("ASAN_OPTIONS", "quarantine_size_mb=8");
+        AppendOption("TSAN_OPTIONS", "suppressions=" VANTREL_RELIABILITY_SOURCE_DIR "/tsan.supp");
+    }
+
+    // for the runner processes, which inherit the environment
+    static void AppendOption(const char* variable, const std::string& option) {
+        const char* options = std::getenv(variable);
+        setenv(variable, (std::string(options != nullptr ? options : "") + ":" + option).c_str(),
                1);
     }
 
@@ -60,13 +66,13 @@ protected:
         const CaseResult result = RunCaseProcess(command, kDeadline);
         RecordProperty("seconds", std::to_string(result.seconds));
         RecordProperty("peak_kib", std::to_string(result.peakKib));
-        std::printf("case: %.2f s, peak %ld KiB\n", result.seconds, result.peakKib);
+        std::printf("%s", result.output.c_str());
         return result;
     }
 
-    CaseResult RunPictures(const std::string& hostilePath) {
+    CaseResult RunPictures(const std::string& hostilePath, std::size_t goodRows = kGoodRows) {
         std::vector<std::string> arguments{"pictures", Utf8(server_.Url(hostilePath))};
-        for (std::size_t i = 1; i <= kGoodRows; ++i) {
+        for (std::size_t i = 1; i <= goodRows; ++i) {
             arguments.push_back(Utf8(server_.Url("/pic/ok/" + std::to_string(i))));
         }
         return Run(arguments);
@@ -105,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Server, HostilePictureTest,
                                          "/pic/cookie-start", "/pic/no-blank-line",
                                          "/pic/huge-head", "/pic/silent", "/pic/trickle",
                                          "/pic/reset", "/pic/short"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = std::string(info.param).substr(5);
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = std::string(param.param).substr(5);
                              for (char& c : name) {
                                  c = c == '-' ? '_' : c;
                              }
@@ -128,6 +134,45 @@ TEST_F(HostileCaseTest, GzipBombAlbumPageGivesNoAlbums) {
     ExpectSoundEnd(result);
     EXPECT_EQ(result.albums, 0) << result.output;
     EXPECT_TRUE(result.rows.empty()) << result.output;
+}
+
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+TEST_F(HostileCaseTest, EveryPictureFailsOnAFullDisk) {
+    const std::filesystem::path downloads = scratch_.Path() / "downloads";
+    const TmpfsMount disk(downloads, "1m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << disk.Error();
+    }
+    disk.Fill();
+    const CaseResult result = RunPictures("/pic/ok/0");
+    ExpectSoundEnd(result);
+    ASSERT_EQ(result.rows.size(), 1 + kGoodRows) << result.output;
+    for (const CaseResult::Row& row : result.rows) {
+        EXPECT_EQ(row.progress, "失败") << row.target;
+    }
+    EXPECT_EQ(FilesBelow(downloads), std::vector{downloads / "filler"});
+}
+
+TEST_F(HostileCaseTest, PictureLargerThanTheDiskFailsAndLeavesNothing) {
+    const std::filesystem::path downloads = scratch_.Path() / "downloads";
+    const TmpfsMount disk(downloads, "1m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << disk.Error();
+    }
+    const CaseResult result = RunPictures("/pic/big", 0);
+    ExpectSoundEnd(result);
+    ASSERT_EQ(result.rows.size(), 1u) << result.output;
+    EXPECT_EQ(result.rows[0].progress, "失败");
+    EXPECT_EQ(FilesBelow(downloads), std::vector<std::filesystem::path>{});
 }
 
 // Titles and descriptions of "..", "../../x", "/abs", control characters and 300 characters: the

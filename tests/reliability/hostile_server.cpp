@@ -17,6 +17,8 @@
 //   /photo/g?kw=...            an album page whose albums have the hostile titles
 //   /photo/g/bw/picture/list   one picture with a hostile description (tid names the album)
 //   /forum/pic/item/..., /pic/ok/...   a small JPEG
+//   /pic/big                   a whole JPEG of 2 MiB
+//   /pic/slow/...              a JPEG of 400 KiB in 4 KiB pieces, one every 10 ms
 //   /pic/bomb                  a picture as a gzip bomb
 //   /pic/endless               a picture body that never ends
 //   /pic/loop                  a redirect to itself
@@ -32,7 +34,10 @@ namespace {
 
 constexpr std::size_t kBodyBound = std::size_t{256} << 20;
 constexpr std::size_t kHugeHeadBytes = std::size_t{8} << 20;
+constexpr std::size_t kBigPictureBytes = std::size_t{2} << 20;
 constexpr int kTrickleBytes = 40;
+constexpr std::size_t kSlowPieceBytes = 4096;
+constexpr int kSlowPieces = 100;
 constexpr std::size_t kAnnouncedLength = 100000;
 
 std::string Head(std::string_view status, std::string_view lines) {
@@ -158,24 +163,18 @@ HostileServer::HostileServer() {
     }
     listener_ = Listen("127.0.0.1", port_);
     otherListener_ = Listen("127.0.0.2", otherPort_);
-    threads_.emplace_back([this] { AcceptLoop(listener_, false); });
-    threads_.emplace_back([this] { AcceptLoop(otherListener_, true); });
+    acceptThread_ = std::thread([this] { AcceptLoop(listener_, false); });
+    otherAcceptThread_ = std::thread([this] { AcceptLoop(otherListener_, true); });
 }
 
 HostileServer::~HostileServer() {
     stopping_.store(true);
     const char wake = 1;
     [[maybe_unused]] const ssize_t written = write(wakeWrite_, &wake, 1);
-    // the accept loops have ended once their threads are joined, so no thread is added after
-    for (std::size_t i = 0;; ++i) {
-        std::thread thread;
-        {
-            std::lock_guard lock(mutex_);
-            if (i == threads_.size()) {
-                break;
-            }
-            thread = std::move(threads_[i]);
-        }
+    acceptThread_.join();
+    otherAcceptThread_.join();
+    // no connection is accepted any more, so the list no longer grows
+    for (std::thread& thread : connectionThreads_) {
         thread.join();
     }
     close(listener_);
@@ -204,7 +203,7 @@ void HostileServer::AcceptLoop(int listener, bool otherHost) {
             continue;
         }
         std::lock_guard lock(mutex_);
-        threads_.emplace_back([this, fd, otherHost] { Serve(fd, otherHost); });
+        connectionThreads_.emplace_back([this, fd, otherHost] { Serve(fd, otherHost); });
     }
 }
 
@@ -247,6 +246,16 @@ void HostileServer::Answer(Connection& connection, const std::string& request) {
                         hostile_pages::HostileAlbumPage(base));
     } else if (startsWith("/forum/pic/item/") || startsWith("/pic/ok")) {
         connection.Send(PictureHead(picture.size()) + picture);
+    } else if (path == "/pic/big") {
+        const std::string big = picture + std::string(kBigPictureBytes - picture.size(), '\x55');
+        connection.Send(PictureHead(big.size()) + big);
+    } else if (path.starts_with("/pic/slow")) {
+        const std::string piece(kSlowPieceBytes, '\x55');
+        bool open =
+            connection.Send(PictureHead(picture.size() + kSlowPieces * piece.size()) + picture);
+        for (int i = 0; open && i < kSlowPieces; ++i) {
+            open = connection.Pause(std::chrono::milliseconds(10)) && connection.Send(piece);
+        }
     } else if (path == "/pic/bomb") {
         connection.Send(Head("200 OK", "Content-Type: image/jpeg\r\nContent-Encoding: gzip\r\n") +
                         hostile_pages::GzipBomb(kBodyBound + (std::size_t{16} << 20)));

@@ -44,6 +44,8 @@ private:
     std::atomic<bool> cookieReturned_{false};
     std::atomic<bool> cookieLeaked_{false};
     std::atomic<bool> otherHostAsked_{false};
+    std::thread acceptThread_;
+    std::thread otherAcceptThread_;
     std::mutex mutex_;
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> connectionThreads_;
 };

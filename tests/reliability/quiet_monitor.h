@@ -18,7 +18,8 @@ public:
     void ClearRequests() override;
     void NotifyQueueStopped() override {}
     void AddDownload(const std::u16string&, const std::u16string&, const std::u16string&,
-                     const std::u16string&, const std::u16string&, const std::u16string&) override {}
+                     const std::u16string&, const std::u16string&, const std::u16string&) override {
+    }
     void SetThreadCount(int) override {}
     void ShowQueueAndStart() override {}
     void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,

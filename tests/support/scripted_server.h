@@ -27,7 +27,7 @@ public:
     struct Reply {
         std::vector<Piece> pieces;
         Ending ending = Ending::Close;
-        bool readRequest = true;  // false: play the reply without waiting for the request
+        bool readRequest = true;  // false: play the reply at once; no request is recorded
     };
 
     ScriptedServer();

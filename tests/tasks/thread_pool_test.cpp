@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <string>
 #include <vector>
 
 #include "probe_task.h"
+#include "tasks/current_thread_id.h"
+#include "tasks/default_thread_container.h"
+#include "tasks/root_thread.h"
 
 namespace {
 
@@ -26,6 +31,43 @@ std::vector<int> IdsOf(const std::vector<IMonitor*>& tasks) {
         ids.push_back(static_cast<ProbeTask*>(task)->id());
     }
     return ids;
+}
+
+// Looks, from inside its run, at the registered thread object it runs on.
+class SelfInspectingTask : public RootMonitor {
+public:
+    SelfInspectingTask() : RootMonitor("") {}
+
+    void run() override {
+        RootThread* thread = DefaultThreadContainer::Instance().findThread(CurrentThreadId());
+        if (thread != nullptr) {
+            name = thread->name();
+            status = thread->statusText();
+            recordedId = thread->threadId();
+        }
+        ran.set_value();
+    }
+    bool autoDelete() const override { return false; }
+    std::string statusText() const override { return "7 of 9"; }
+    std::unique_ptr<IInfo> describe() override { return nullptr; }
+
+    std::promise<void> ran;
+    std::string name;
+    std::string status;
+    std::uint32_t recordedId = 0;
+};
+
+TEST(ThreadPoolTest, TaskRunsOnARegisteredWorkerThreadThatReportsForIt) {
+    SelfInspectingTask task;
+    std::future<void> ran = task.ran.get_future();
+    {
+        ThreadPool pool(1, 10);
+        pool.execute(&task);
+        ran.wait();
+    }
+    EXPECT_EQ(task.name, "ThreadPool::Worker");
+    EXPECT_EQ(task.status, "7 of 9");
+    EXPECT_NE(task.recordedId, 0u);
 }
 
 TEST(ThreadPoolTest, NullTaskIsRefused) {

@@ -1,0 +1,75 @@
+// Closing the main window while 15 download workers are busy, 20 times in a row: each close
+// cancels the run, the window closes soon after the workers stop, and tearing it down while
+// their threads wind up leaves nothing behind (under AddressSanitizer: no report).
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/vantrel_dlg.h"
+#include "reliability/hostile_server.h"
+#include "reliability/quiet_desktop.h"
+#include "reliability/scratch_folder.h"
+#include "settings/file_system_path.h"
+#include "settings/settings.h"
+#include "views/download_queue_view.h"
+
+namespace {
+
+constexpr int kCloses = 20;
+constexpr int kThreads = 15;
+constexpr int kPictures = 60;
+// the close timer's one-second poll, a piece in flight, and a slow sanitizer build
+constexpr int kCloseWithinMs = 5000;
+
+TEST(ShutdownTest, ClosingDuringAFifteenThreadRun) {
+    HostileServer server;
+    ScratchFolder scratch;
+    QuietDesktop desktop;
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> runMs(50, 400);
+    for (int close = 0; close < kCloses; ++close) {
+        GetSettings().setThreadCount(kThreads);
+        auto window = std::make_unique<CVantrelDlg>(desktop);
+        GetSettings().setDownloadFolder(PathText((scratch.Path() / "downloads").string()));
+        GetSettings().setTimeoutSeconds(10);
+        window->show();
+        window->SetThreadCount(kThreads);
+        for (int i = 0; i < kPictures; ++i) {
+            const std::u16string number = PathText(std::to_string(i));
+            window->AddDownload(u"", server.Url("/pic/slow/" + std::to_string(i)),
+                                u"picture " + number, u"album", u"bar", u"");
+        }
+        window->ShowQueueAndStart();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->QueueView().BusyCount() == kThreads; }, 5000));
+        QTest::qWait(runMs(random));
+
+        const auto closeAsked = std::chrono::steady_clock::now();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kCloseWithinMs))
+            << "close " << close << " still waiting for " << window->QueueView().BusyCount()
+            << " workers";
+        EXPECT_LT(std::chrono::steady_clock::now() - closeAsked,
+                  std::chrono::milliseconds(kCloseWithinMs));
+        window.reset();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScratchFolder home;
+    setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home.Path() / "documents").c_str(), 1);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

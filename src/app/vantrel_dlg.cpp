@@ -118,13 +118,15 @@ void CVantrelDlg::OnTabChanged(int index) {
 void CVantrelDlg::ReportCount(int) {}
 
 void CVantrelDlg::SetStatusText(const std::u16string& text) {
+    const QString line = ToQString(text);
+    emit statusTextSet(line);
     if (QThread::currentThread() == thread()) {
-        ShowStatusNow(ToQString(text));
+        ShowStatusNow(line);
         return;
     }
     {
         std::lock_guard lock(statusMutex_);
-        pendingStatus_ = ToQString(text);
+        pendingStatus_ = line;
     }
     if (!statusPosted_.exchange(true)) {
         QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatus, Qt::QueuedConnection);

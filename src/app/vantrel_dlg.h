@@ -65,6 +65,12 @@ public:
     QMenuBar& Menu() const { return *menu_; }
     bool IsWaitingToClose() const { return closeTimer_.isActive(); }
 
+signals:
+    // Every text given to the status line, emitted on the sending thread. The line itself shows
+    // the latest: texts sent from workers faster than it repaints are coalesced.
+    void statusTextSet(const QString& text);
+
+public:
     // Neither Enter nor Escape closes the window.
     void accept() override {}
     void reject() override {}

@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <iconv.h>
 
@@ -143,23 +145,70 @@ bool IsUnicodeCodePage(int codePage) {
            codePage == 65000 || codePage == kUtf8CodePage;
 }
 
-// Owns one conversion descriptor; each call opens its own, so threads never share one.
+// One conversion descriptor per thread and direction, opened on first use and reset before each
+// conversion. Opening one per call costs more than a short conversion, and glibc unloads a
+// converter module when its last descriptor closes: a module loaded and unloaded on every call
+// races under locks that ThreadSanitizer does not see. The first descriptor of each direction
+// stays open for the life of the process, so modules load once.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
+    Converter(const char* to, const char* from) : cd_(CachedDescriptor(to, from)) {
         if (IsOpen()) {
-            iconv_close(cd_);
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    bool IsOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool IsOpen() const { return cd_ != kNotOpen; }
     std::size_t Convert(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
         return iconv(cd_, in, inLeft, out, outLeft);
     }
 
 private:
+    static inline const iconv_t kNotOpen = reinterpret_cast<iconv_t>(-1);
+
+    struct Descriptor {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+
+    // Closes this thread's descriptors when the thread ends.
+    struct ThreadDescriptors {
+        std::vector<Descriptor> open;
+        ~ThreadDescriptors() {
+            for (const Descriptor& descriptor : open) {
+                iconv_close(descriptor.cd);
+            }
+        }
+    };
+
+    static void PinModule(const char* to, const char* from) {
+        static std::mutex lock;
+        static std::vector<Descriptor> pinned;
+        std::lock_guard guard(lock);
+        for (const Descriptor& descriptor : pinned) {
+            if (descriptor.to == to && descriptor.from == from) {
+                return;
+            }
+        }
+        pinned.push_back({to, from, iconv_open(to, from)});
+    }
+
+    // The names come from fixed tables, so their addresses identify the direction.
+    static iconv_t CachedDescriptor(const char* to, const char* from) {
+        thread_local ThreadDescriptors descriptors;
+        for (const Descriptor& descriptor : descriptors.open) {
+            if (descriptor.to == to && descriptor.from == from) {
+                return descriptor.cd;
+            }
+        }
+        PinModule(to, from);
+        const iconv_t cd = iconv_open(to, from);
+        if (cd != kNotOpen) {
+            descriptors.open.push_back({to, from, cd});
+        }
+        return cd;
+    }
+
     iconv_t cd_;
 };
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Conversion between bytes in a named character set and UTF-16 text. Holds no state, so every
-// thread may call it at any time.
+// Conversion between bytes in a named character set and UTF-16 text. Every thread may call it
+// at any time; each thread keeps its own converters.
 class CharsetTransferUtil {
 public:
     static CharsetTransferUtil& Instance();

@@ -16,14 +16,13 @@ constexpr std::u16string_view kDescr = u"\"descr\":\"";
 constexpr std::u16string_view kMurl = u"\"murl\":\"";
 constexpr std::u16string_view kPurl = u"\"purl\":\"";
 constexpr std::u16string_view kQuote = u"\"";
+constexpr std::u16string_view kPictureFolder = u"/forum/pic/item/";
 
 // The start of the value that follows marker at or after from, or kNotFound.
 std::size_t ValueAfter(std::u16string_view text, std::u16string_view marker, std::size_t from) {
     const std::size_t at = FindMarker(text, marker, from);
     return at == kNotFound ? kNotFound : at + marker.size();
 }
-
-constexpr std::u16string_view kPictureFolder = u"/forum/pic/item/";
 
 std::u16string PictureFolderUrl() {
     std::u16string url = ImageUrl();

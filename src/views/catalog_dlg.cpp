@@ -64,7 +64,7 @@ CCatalogDlg::CCatalogDlg(CatalogSource source)
     connect(queryButton_, &QPushButton::clicked, this,
             [this] { TurnToPage([](std::int32_t) { return 1; }); });
     connect(previousButton_, &QPushButton::clicked, this,
-            [this] { TurnToPage([](std::int32_t page) { return std::max(page - 1, 1); }); });
+            [this] { TurnToPage([](std::int32_t page) { return page > 1 ? page - 1 : 1; }); });
     connect(nextButton_, &QPushButton::clicked, this, [this] {
         TurnToPage([this](std::int32_t page) {
             return std::max(std::min(page < INT32_MAX ? page + 1 : page, pageCount_), 1);

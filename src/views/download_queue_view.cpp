@@ -41,7 +41,7 @@ CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices
     : CGrayDialogEx(parent, Qt::Widget),
       monitor_(monitor),
       queue_(std::make_unique<DownloadQueue>(monitor, desktop)),
-      model_(std::make_unique<QueueTableModel>(*queue_)) {
+      model_(std::make_unique<QueueTableModel>(static_cast<QueueRowSource&>(*this))) {
     setAccessibleName(QStringLiteral("下载队列"));
     CreateButtons();
     CreateList();
@@ -51,9 +51,9 @@ CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices
 }
 
 CDownloadQueueView::~CDownloadQueueView() {
+    list_->setModel(nullptr);
     // the queue's workers and runs report into this page until the queue has ended them
     queue_.reset();
-    list_->setModel(nullptr);
 }
 
 void CDownloadQueueView::CreateButtons() {
@@ -139,6 +139,14 @@ int CDownloadQueueView::BusyCount() {
 
 void CDownloadQueueView::Redownload() {
     queue_->Redownload(selectedRow_);
+}
+
+std::u16string CDownloadQueueView::CellText(std::size_t row, int column) const {
+    return queue_->CellText(row, column);
+}
+
+RowChanges CDownloadQueueView::TakeRowChanges() {
+    return queue_->TakeRowChanges();
 }
 
 void CDownloadQueueView::RowChangesPending() {

@@ -6,6 +6,7 @@
 
 #include "download/queue_sink.h"
 #include "skin/gray_dialog_ex.h"
+#include "views/queue_row_source.h"
 
 class CLineColorListCtrl;
 class CNormButton;
@@ -18,7 +19,7 @@ class QueueTableModel;
 // The queue page: the five buttons over the list of every picture added for download. It owns
 // the download queue; the queue's runs go on in the background and the page shows their rows and
 // button states as the queue reports them.
-class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink {
+class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink, private QueueRowSource {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CDownloadQueueView)
 
@@ -55,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::u16string CellText(std::size_t row, int column) const override;
+    RowChanges TakeRowChanges() override;
     void RowChangesPending() override;
     void ButtonsChanged() override;
     void ApplyButtons();

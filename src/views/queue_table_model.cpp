@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "download/download_queue.h"
+#include "views/queue_row_source.h"
 #include "download/row_status.h"
 
 namespace {
@@ -18,8 +18,8 @@ const std::array<QString, kColumnCount>& Headings() {
 
 }  // namespace
 
-QueueTableModel::QueueTableModel(DownloadQueue& queue, QObject* parent)
-    : QAbstractTableModel(parent), queue_(queue) {
+QueueTableModel::QueueTableModel(QueueRowSource& source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source) {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(kFlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &QueueTableModel::Flush);
@@ -38,7 +38,7 @@ void QueueTableModel::ChangesPending() {
 
 void QueueTableModel::Flush() {
     flushTimer_.stop();
-    RowChanges changes = queue_.TakeRowChanges();
+    RowChanges changes = source_.TakeRowChanges();
     if (changes.reset) {
         beginResetModel();
         shownRows_ = changes.rowCount;
@@ -97,10 +97,10 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QString::fromStdU16String(queue_.CellText(row, index.column()));
+            return QString::fromStdU16String(source_.CellText(row, index.column()));
         case Qt::ToolTipRole:
             if (index.column() == kTargetColumn || index.column() == kTaskColumn) {
-                return QString::fromStdU16String(queue_.CellText(row, index.column()));
+                return QString::fromStdU16String(source_.CellText(row, index.column()));
             }
             return {};
         case kProgressRole:
@@ -112,7 +112,7 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant QueueTableModel::ProgressFraction(std::size_t row) const {
     // a row shows a percentage only while it waits or its picture arrives; waiting rows read 0%
-    const QString progress = QString::fromStdU16String(queue_.CellText(row, kProgressColumn));
+    const QString progress = QString::fromStdU16String(source_.CellText(row, kProgressColumn));
     if (!progress.endsWith(QLatin1Char('%'))) {
         return {};
     }

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 
-class DownloadQueue;
+class QueueRowSource;
 
 // The queue's rows as a table. Workers write the cells into the core at full speed; the model
 // learns that something changed and repaints the changed rows at most once per flush interval.
@@ -18,7 +18,7 @@ public:
     static constexpr int kProgressRole = Qt::UserRole + 1;
     static constexpr int kFlushIntervalMs = 60;
 
-    explicit QueueTableModel(DownloadQueue& queue, QObject* parent = nullptr);
+    explicit QueueTableModel(QueueRowSource& source, QObject* parent = nullptr);
 
     // Any thread: schedules a flush on the model's thread.
     void ChangesPending();
@@ -34,7 +34,7 @@ private:
     QVariant ProgressFraction(std::size_t row) const;
     void EmitChangedRows(std::vector<std::size_t>& rows);
 
-    DownloadQueue& queue_;
+    QueueRowSource& source_;
     std::size_t shownRows_ = 0;
     QTimer flushTimer_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -150,8 +151,7 @@ TEST_F(CatalogDialogTest, ShowsTheCategoriesASecondAfterOpening) {
         EXPECT_EQ(driver_.Categories()->itemText(i).toStdU16String(), expected[i].name);
     }
     EXPECT_EQ(driver_.Categories()->currentIndex(), 0);
-    ASSERT_EQ(driver_.SubCategories()->count(),
-              static_cast<int>(expected[0].subCategories.size()));
+    ASSERT_EQ(driver_.SubCategories()->count(), static_cast<int>(expected[0].subCategories.size()));
     EXPECT_EQ(driver_.SubCategories()->currentText().toStdU16String(),
               expected[0].subCategories[0].name);
     EXPECT_EQ(driver_.Bars()->count(), 0);
@@ -207,11 +207,11 @@ TEST_F(CatalogDialogTest, ChoosesByClickAndClosesOnDoubleClick) {
 
     driver_.ClickBar(1);
     EXPECT_EQ(QString::fromStdU16String(dialog_.ChosenBarName()), driver_.Bars()->item(1)->text());
-    const QRect lastItem = driver_.Bars()->visualItemRect(
-        driver_.Bars()->item(driver_.Bars()->count() - 1));
-    QTest::mouseClick(driver_.Bars()->viewport(), Qt::LeftButton, {},
-                      QPoint(driver_.Bars()->viewport()->width() - 3,
-                             driver_.Bars()->viewport()->height() - 3));
+    const QRect lastItem =
+        driver_.Bars()->visualItemRect(driver_.Bars()->item(driver_.Bars()->count() - 1));
+    QTest::mouseClick(
+        driver_.Bars()->viewport(), Qt::LeftButton, {},
+        QPoint(driver_.Bars()->viewport()->width() - 3, driver_.Bars()->viewport()->height() - 3));
     ASSERT_FALSE(lastItem.contains(driver_.Bars()->viewport()->rect().bottomRight()));
     EXPECT_EQ(QString::fromStdU16String(dialog_.ChosenBarName()), driver_.Bars()->item(1)->text());
 
@@ -339,6 +339,59 @@ TEST_F(CatalogDialogLogicTest, PageBoxRefusesTextAndAPageCountOfZeroLeadsToPageO
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入一个整数。")});
     EXPECT_EQ(pages_.back(), 2);
     EXPECT_EQ(driver.PageBox()->text(), QStringLiteral("2"));
+}
+
+// A bar list read that waits until the test lets it answer.
+class HeldBarList {
+public:
+    BarListPage Fetch(std::int32_t page) {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return open_; });
+        return {{u"held"}, page};
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+};
+
+TEST_F(CatalogDialogLogicTest, StaysResponsiveWhileAReadRunsAndDropsAnAnswerForAnEarlierOpening) {
+    categories_ = {{u"娱乐", 1, u"ent", {{u"明星", 101, 1}}}};
+    HeldBarList held;
+    CatalogSource source = Fake();
+    source.fetchBarListPage = [&held](const CatalogCategory&, const CatalogSubCategory&,
+                                      std::int32_t page) { return held.Fetch(page); };
+    CCatalogDlg dialog(source);
+    CatalogDialogDriver driver(dialog);
+    driver.Open();
+    driver.WaitForCategories();
+    QTest::mouseClick(driver.Find<CNormButton>("queryButton"), Qt::LeftButton);
+    ASSERT_TRUE(dialog.IsReading());
+    EXPECT_EQ(dialog.cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(driver.Find<CNormButton>("nextButton")->isEnabled());
+    EXPECT_FALSE(driver.Find<CNormButton>("okButton")->isEnabled());
+    ASSERT_TRUE(driver.Find<CNormButton>("cancelButton")->isEnabled());
+    QTest::mouseClick(driver.Find<CNormButton>("cancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+
+    driver.Open();
+    held.Release();
+    driver.WaitForRead();
+    EXPECT_EQ(driver.Bars()->count(), 0);
+    EXPECT_EQ(dialog.PageCount(), 1);
+    driver.WaitForCategories();
+    EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(driver.Find<CNormButton>("okButton")->isEnabled());
+    driver.Press("queryButton");
+    EXPECT_EQ(driver.BarNames(), QStringList{QStringLiteral("held")});
 }
 
 }  // namespace

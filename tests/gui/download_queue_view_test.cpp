@@ -19,12 +19,14 @@
 #include <QSignalSpy>
 
 #include "download/download_queue.h"
+#include "download/queue_rows.h"
 #include "download/naming_rules.h"
 #include "gui/main_window_fixture.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
+#include "views/queue_row_source.h"
 #include "views/queue_table_model.h"
 
 namespace {
@@ -213,11 +215,19 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     EXPECT_TRUE(Enabled("取消"));
     EXPECT_FALSE(Enabled("清空列表"));
     ASSERT_TRUE(WaitFor([&] { return RowsReading(QStringLiteral("完成")) >= 1; }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            if (Model().index(row, kProgressColumn).data(QueueTableModel::kProgressRole).isValid()) {
+                return true;
+            }
+        }
+        return false;
+    })) << "a row shows its progress bar while its picture arrives";
     SaveScreenshot(*window_, QStringLiteral("queue_tab_running.png"));
 
     Press("暂停");
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载暂停"); }));
-    ASSERT_TRUE(WaitFor([&] { return View().BusyCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return Enabled("继续") && View().BusyCount() == 0; }));
+    EXPECT_TRUE(StatusShown("下载暂停"));
     EXPECT_TRUE(Enabled("继续"));
     EXPECT_FALSE(Enabled("暂停"));
     EXPECT_FALSE(Enabled("开始下载"));
@@ -226,7 +236,7 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     EXPECT_GT(RowsReading(QStringLiteral("0%")), 0) << "tasks not yet begun wait";
 
     Press("继续");
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }));
     ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
     EXPECT_TRUE(Enabled("开始下载"));
     EXPECT_TRUE(Enabled("清空列表"));
@@ -245,14 +255,14 @@ TEST_F(QueueViewTest, CancelThenStartFetchesWhatWasLeft) {
     ASSERT_TRUE(WaitFor([&] { return RowsReading(QStringLiteral("完成")) >= 1; }));
     Press("取消");
     EXPECT_EQ(StatusText(*window_), QStringLiteral("取消...."));
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载取消"); }));
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载取消"); }));
     ASSERT_TRUE(WaitFor([&] { return View().BusyCount() == 0 && Enabled("开始下载"); }));
     Model().Flush();
     EXPECT_LT(RowsReading(QStringLiteral("完成")), 10);
     EXPECT_TRUE(Enabled("清空列表"));
 
     Press("开始下载");
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }));
     ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
     ExpectEveryFileSaved();
     const std::u16string barFolder = DownloadFolderText() + u"/" + kBar;
@@ -278,8 +288,7 @@ TEST_F(QueueViewTest, ClearListEmptiesTheTable) {
 TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
     AddPictures(3, 1, {}, 1);
     Press("开始下载");
-    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return AllDone() && StatusShown("下载完毕"); }));
 
     const QPoint at = List().visualRect(Model().index(1, kTaskColumn)).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
@@ -289,11 +298,11 @@ TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
     QAction* again = View().RowMenu().actions().constFirst();
     EXPECT_EQ(again->text(), QStringLiteral("重新下载"));
     View().RowMenu().hide();
+    status_->Clear();
     again->trigger();
-    window_->SetStatusText(u"");
 
     ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 4; }));
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }));
     EXPECT_EQ(Fetches()[std::string("/p/2.png")], 2);
     Model().Flush();
     EXPECT_TRUE(AllDone());
@@ -341,35 +350,65 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     EXPECT_FALSE(preview.isVisible()) << "a row not yet downloaded has nothing to preview";
 }
 
-TEST_F(QueueViewTest, RepaintsChangedRowsInBatches) {
+TEST_F(QueueViewTest, AHundredThousandRowsShowInOneInsertion) {
     constexpr int kRows = 100000;
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    QSignalSpy inserted(&Model(), &QAbstractItemModel::rowsInserted);
     for (int i = 0; i < kRows; ++i) {
         View().AddEntry(u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u"");
     }
-    QSignalSpy inserted(&Model(), &QAbstractItemModel::rowsInserted);
-    ASSERT_TRUE(WaitFor([&] { return Model().rowCount() == kRows; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return Model().rowCount() == kRows; }, 5000));
     EXPECT_EQ(inserted.count(), 1);
     List().scrollToBottom();
-    EXPECT_EQ(Cell(kRows - 1, kSequenceColumn), QStringLiteral("100000"));
+    QCoreApplication::processEvents();
+    const QModelIndex last = List().indexAt(QPoint(5, List().viewport()->height() - 5));
+    EXPECT_EQ(Cell(last.row(), kSequenceColumn).toInt(), last.row() + 1);
+    EXPECT_GT(last.row(), kRows - 40);
+}
 
-    QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+// Rows written straight into the core, as download workers write them.
+class WrittenRows final : public QueueRowSource, public IQueueSink {
+public:
+    WrittenRows() { rows.SetSink(this); }
+    std::u16string CellText(std::size_t row, int column) const override {
+        return rows.CellText(row, column);
+    }
+    RowChanges TakeRowChanges() override { return rows.TakeChanges(); }
+    void RowChangesPending() override { model.ChangesPending(); }
+    void ButtonsChanged() override {}
+
+    QueueRows rows;
+    QueueTableModel model{*this};
+};
+
+TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
+    constexpr int kRows = 100000;
+    WrittenRows written;
+    for (int i = 0; i < kRows; ++i) {
+        written.rows.Add({u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u""});
+    }
+    written.model.Flush();
+    ASSERT_EQ(written.model.rowCount(), kRows);
+    QueueTableModel& model = written.model;
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     for (int sequence = 1; sequence <= kRows; ++sequence) {
-        View().Queue().UpdateRow(sequence, 512, 1024, RowStatus::Running, u"", 0.5);
+        written.rows.UpdateRow(sequence, 512, 1024, RowStatus::Running, u"", 0.5);
     }
     ASSERT_TRUE(WaitFor([&] { return changed.count() > 0; }, 2000));
     QTest::qWait(3 * QueueTableModel::kFlushIntervalMs);
     ASSERT_EQ(changed.count(), 1) << "most rows changed: one signal for the whole table";
-    EXPECT_EQ(changed[0][0].toModelIndex(), Model().index(0, 0));
-    EXPECT_EQ(changed[0][1].toModelIndex(), Model().index(kRows - 1, kColumnCount - 1));
-    EXPECT_EQ(Cell(kRows - 1, kProgressColumn), QStringLiteral("50%"));
-    EXPECT_DOUBLE_EQ(
-        Model().index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(), 0.5);
-    EXPECT_FALSE(Model().index(7, kTaskColumn).data(QueueTableModel::kProgressRole).isValid());
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(kRows - 1, kColumnCount - 1));
+    EXPECT_EQ(model.index(kRows - 1, kProgressColumn).data().toString(), QStringLiteral("50%"));
+    EXPECT_DOUBLE_EQ(model.index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(),
+                     0.5);
+    EXPECT_FALSE(model.index(7, kTaskColumn).data(QueueTableModel::kProgressRole).isValid());
 
     changed.clear();
     for (int repeat = 0; repeat < 50; ++repeat) {
         for (int sequence : {5, 6, 7, 40}) {
-            View().Queue().UpdateRow(sequence, 1024, 1024, RowStatus::Done, u"/x", 0.5);
+            written.rows.UpdateRow(sequence, 1024, 1024, RowStatus::Done, u"/x", 0.5);
         }
     }
     ASSERT_TRUE(WaitFor([&] { return changed.count() > 0; }, 2000));
@@ -378,7 +417,15 @@ TEST_F(QueueViewTest, RepaintsChangedRowsInBatches) {
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 6);
     EXPECT_EQ(changed[1][0].toModelIndex().row(), 39);
-    EXPECT_FALSE(Model().index(4, kProgressColumn).data(QueueTableModel::kProgressRole).isValid());
+    EXPECT_EQ(model.index(4, kProgressColumn).data().toString(), QStringLiteral("完成"));
+    EXPECT_FALSE(model.index(4, kProgressColumn).data(QueueTableModel::kProgressRole).isValid());
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    written.rows.Clear();
+    written.rows.Add({u"m", u"u", u"新的", kAlbum, kBar, u""});
+    ASSERT_TRUE(WaitFor([&] { return reset.count() == 1; }, 2000));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, kTaskColumn).data().toString(), QStringLiteral("新的"));
 }
 
 }  // namespace

@@ -54,6 +54,20 @@ inline QString StatusText(const CVantrelDlg& window) {
     return window.StatusLine().text();
 }
 
+// Every status text given to the window, so a report that later texts replaced is still seen.
+class StatusHistory {
+public:
+    explicit StatusHistory(CVantrelDlg& window) {
+        QObject::connect(&window, &CVantrelDlg::statusTextSet, &window,
+                         [this](const QString& text) { texts_.append(text); });
+    }
+    bool Saw(const QString& text) const { return texts_.contains(text); }
+    void Clear() { texts_.clear(); }
+
+private:
+    QStringList texts_;
+};
+
 inline void SaveScreenshot(QWidget& widget, const QString& name) {
     const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
@@ -71,6 +85,7 @@ protected:
         window_->move(320, 20);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        status_ = std::make_unique<StatusHistory>(*window_);
     }
 
     void TearDown() override {
@@ -79,6 +94,9 @@ protected:
 
     std::u16string DownloadFolderText() { return DownloadFolder(GetSettings()); }
 
+    bool StatusShown(const char* text) { return status_->Saw(QString::fromUtf8(text)); }
+
     FakeDesktopServices desktop_;
     std::unique_ptr<CVantrelDlg> window_;
+    std::unique_ptr<StatusHistory> status_;
 };

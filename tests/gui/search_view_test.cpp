@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -419,8 +420,8 @@ protected:
         Click("一键下载");
         COneKeyParamDlg& popup = view_->OneKeyPopup();
         ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }));
-        QWidget& button = Button("一键下载");
-        const QPoint corner = button.mapToGlobal(QPoint(button.width(), button.height()));
+        QWidget& oneKey = Button("一键下载");
+        const QPoint corner = oneKey.mapToGlobal(QPoint(oneKey.width(), oneKey.height()));
         EXPECT_EQ(popup.geometry().topRight() + QPoint(1, 0), corner) << "under the button";
         popup.findChild<QLineEdit*>()->setText(QString::number(count));
         for (QPushButton* button : popup.findChildren<QPushButton*>()) {

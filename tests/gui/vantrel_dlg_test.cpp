@@ -153,8 +153,7 @@ TEST_F(VantrelDlgTest, ShowQueueAndStartFromAThreadSelectsTheQueueTab) {
     ASSERT_TRUE(WaitFor([&] { return window_->Tabs().currentIndex() == CVantrelDlg::kQueueTab; }));
     EXPECT_TRUE(window_->QueueView().isVisible());
     EXPECT_FALSE(window_->AlbumView().isVisible());
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("下载完毕"); }))
-        << "an empty queue reports at once";
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); })) << "an empty queue reports at once";
 }
 
 TEST_F(VantrelDlgTest, EnterAndEscapeLeaveTheWindowOpen) {
@@ -296,7 +295,7 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
     }));
     SaveScreenshot(*window_, QStringLiteral("album_tab.png"));
 
-    const int small = RowOfTitle(u"");
+    const int small = RowOfTitle(u"【无】");
     const int sunset = RowOfTitle(u"海边日落");
     ASSERT_GE(small, 0);
     ASSERT_GE(sunset, 0);
@@ -313,7 +312,7 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
         for (int row = 0; row < model.rowCount(); ++row) {
             progressSeen.insert(model.index(row, kProgressColumn).data().toString());
         }
-        return model.rowCount() == 63 && StatusText(*window_) == QStringLiteral("下载完毕");
+        return model.rowCount() == 63 && StatusShown("下载完毕");
     }, 60000));
     model.Flush();
     progressSeen.erase(QStringLiteral("0%"));

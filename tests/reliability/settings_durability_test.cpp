@@ -84,7 +84,8 @@ TEST(SettingsDurabilityTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) 
     std::random_device seedSource;
     const unsigned seed = seedSource();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> killAfterMicroseconds(0, 1500);
+    std::uniform_int_distribution<int> killAfterMicroseconds(0, 3000);
+    int newSeen = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
@@ -101,10 +102,13 @@ TEST(SettingsDurabilityTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) 
         const std::string contents = Contents(path);
         ASSERT_TRUE(contents == oldBytes || contents == newBytes)
             << "kill " << kill << " (seed " << seed << "): " << contents.size() << " bytes";
+        newSeen += contents == newBytes ? 1 : 0;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("%d kills in %.2f s, %zu temporary files left beside the settings file\n", kKills,
-                seconds.count(), LeftoverTemporaries(path));
+    std::printf("%d kills in %.2f s, the new file after %d, %zu temporary files left behind\n",
+                kKills, seconds.count(), newSeen, LeftoverTemporaries(path));
+    // some saves were whole before the kill, so the kills fell before, inside and after saves
+    EXPECT_GT(newSeen, 0);
 }
 
 TEST(SettingsDurabilityTest, SaveOnAFullDiskKeepsTheOldSettings) {

@@ -20,7 +20,7 @@ std::vector<CatalogCategory> ParsedCatalog(std::u16string_view text) {
 
 TEST(Catalog, ReadsCategoriesAndTheirDirectoryBlocks) {
     const std::vector<CatalogCategory> expected = {
-        {u"娱乐", 12, u"yule", {{u"明星", 101, 1}, {u"a/b", 102, 2}}},
+        {u"娱乐", 12, u"ent", {{u"明星", 101, 1}, {u"a/b", 102, 2}}},
         // the sub-category without a type ends the scan; the one before it stays
         {u"abc", -7, u"mixed", {{u"kept", 201, 3}}},
         {u"没有目录", 0, u"nodir", {}},
@@ -57,7 +57,7 @@ TEST(Catalog, LinkMarkerAtTheStartOfThePageCountsAsNotFound) {
 
 TEST(BarList, AddressEncodesTheNamesAndFillsTheQueryInOrder) {
     OverrideSiteUrlsForTesting(kTestForumUrl, kTestImageUrl);
-    const CatalogCategory category{u"娱乐", 12, u"yule", {}};
+    const CatalogCategory category{u"娱乐", 12, u"ent", {}};
     const CatalogSubCategory sub{u"明星 A&B", 101, 3};
     EXPECT_EQ(BuildBarListUrl(category, sub, 2),
               u"http://forum.test/f/index/forumpark?ie=utf-8&cn=%E6%98%8E%E6%98%9F A&B&ci=101"

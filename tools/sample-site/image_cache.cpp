@@ -2,7 +2,8 @@
 
 namespace sample_forum {
 
-std::shared_ptr<const ImageFile> ImageCache::Get(const std::string& key, const ImageSpec& spec) {
+std::shared_ptr<const ImageFile> ImageCache::Get(const std::string& key,
+                                                 const ImageRecipe& recipe) {
     {
         std::lock_guard guard(lock_);
         if (auto found = images_.find(key); found != images_.end()) {
@@ -10,7 +11,7 @@ std::shared_ptr<const ImageFile> ImageCache::Get(const std::string& key, const I
         }
     }
     // render outside the lock: two threads may render the same image, the first one is kept
-    auto image = std::make_shared<const ImageFile>(RenderImage(spec));
+    auto image = std::make_shared<const ImageFile>(RenderImage(recipe));
     std::lock_guard guard(lock_);
     auto [at, inserted] = images_.emplace(key, image);
     if (!inserted) {

@@ -19,7 +19,7 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    std::shared_ptr<const ImageFile> Get(const std::string& key, const ImageSpec& spec);
+    std::shared_ptr<const ImageFile> Get(const std::string& key, const ImageRecipe& recipe);
 
 private:
     std::mutex lock_;

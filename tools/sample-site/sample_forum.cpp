@@ -139,7 +139,7 @@ SubCategory MakeSubCategory(std::u16string name, std::int32_t id, std::int32_t t
 
 std::vector<Category> BuildCatalog() {
     std::vector<Category> catalog;
-    catalog.push_back({"yule",
+    catalog.push_back({"entertainment",
                        u"娱乐明星",
                        u"娱乐",
                        12,
@@ -147,7 +147,7 @@ std::vector<Category> BuildCatalog() {
                        {MakeSubCategory(u"明星", 101, 1, 45), MakeSubCategory(u"综艺", 102, 1, 12),
                         MakeSubCategory(u"电影", 103, 2, 61)}});
     catalog.push_back(
-        {"dongman",
+        {"anime",
          u"动漫宅",
          u"动漫",
          7,
@@ -155,7 +155,7 @@ std::vector<Category> BuildCatalog() {
          {MakeSubCategory(u"动画", 201, 1, 25, {u"动漫"}), MakeSubCategory(u"漫画", 202, 1, 20),
           MakeSubCategory(u"游戏", 203, 3, 41)}});
     catalog.push_back(
-        {"lvyou",
+        {"travel",
          u"旅游",
          u"地区旅游",
          3,
@@ -163,7 +163,7 @@ std::vector<Category> BuildCatalog() {
          {MakeSubCategory(u"风景", 301, 1, 50, {u"风景", u"城市 夜景", u"sunset", u"壁纸"}),
           MakeSubCategory(u"城市", 302, 2, 33)}});
     catalog.push_back(
-        {"tiyu",
+        {"sports",
          u"体育",
          u"体育",
          15,
@@ -211,7 +211,7 @@ std::vector<Picture> AlbumPictures(const Album& album, int first, int count) {
     return pictures;
 }
 
-std::optional<ImageSpec> CoverSpec(std::string_view coverPath) {
+std::optional<ImageRecipe> CoverRecipe(std::string_view coverPath) {
     constexpr std::string_view kFolder = "cover/";
     if (coverPath.substr(0, kFolder.size()) != kFolder || coverPath.size() < kFolder.size() + 5) {
         return std::nullopt;
@@ -228,10 +228,10 @@ std::optional<ImageSpec> CoverSpec(std::string_view coverPath) {
     if (extension != (size.png ? ".png" : ".jpg")) {
         return std::nullopt;
     }
-    return ImageSpec{size.width, size.height, size.png, albumNumber, 0, size.detail};
+    return ImageRecipe{size.width, size.height, size.png, albumNumber, 0, size.detail};
 }
 
-std::optional<ImageSpec> PictureSpec(std::string_view pictureId) {
+std::optional<ImageRecipe> PictureRecipe(std::string_view pictureId) {
     long long albumId = 0;
     int number = 0;
     if (!SplitPictureId(pictureId, albumId, number)) {
@@ -239,7 +239,7 @@ std::optional<ImageSpec> PictureSpec(std::string_view pictureId) {
     }
     const int albumNumber = static_cast<int>(albumId % 1000);
     const Size& size = kPictureSizes[(albumNumber * 7 + number) % std::size(kPictureSizes)];
-    return ImageSpec{size.width, size.height, size.png, albumNumber, number, size.detail};
+    return ImageRecipe{size.width, size.height, size.png, albumNumber, number, size.detail};
 }
 
 const std::vector<Category>& Catalog() {

@@ -42,7 +42,7 @@ struct Picture {
 };
 
 // What the image host draws for a cover or a picture.
-struct ImageSpec {
+struct ImageRecipe {
     int width = 0;
     int height = 0;
     bool png = false;
@@ -79,8 +79,8 @@ const Album* FindAlbum(const Bar& bar, std::string_view albumId);
 // The pictures of an album from position first (1-based) on, at most count of them.
 std::vector<Picture> AlbumPictures(const Album& album, int first, int count);
 
-std::optional<ImageSpec> CoverSpec(std::string_view coverPath);
-std::optional<ImageSpec> PictureSpec(std::string_view pictureId);
+std::optional<ImageRecipe> CoverRecipe(std::string_view coverPath);
+std::optional<ImageRecipe> PictureRecipe(std::string_view pictureId);
 
 const std::vector<Category>& Catalog();
 const SubCategory* FindSubCategory(std::int32_t id);

@@ -75,29 +75,29 @@ void AddGrain(QImage& image, int amplitude, std::uint32_t seed) {
     }
 }
 
-QImage Draw(const ImageSpec& spec) {
-    QImage image(spec.width, spec.height, QImage::Format_RGB32);
-    const int hue = (spec.albumNumber * 37) % 360;
-    QLinearGradient gradient(0, 0, spec.width, spec.height);
+QImage Draw(const ImageRecipe& recipe) {
+    QImage image(recipe.width, recipe.height, QImage::Format_RGB32);
+    const int hue = (recipe.albumNumber * 37) % 360;
+    QLinearGradient gradient(0, 0, recipe.width, recipe.height);
     gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
-    gradient.setColorAt(1, QColor::fromHsv((hue + 60 + spec.pictureNumber * 53) % 360, 220, 120));
+    gradient.setColorAt(1, QColor::fromHsv((hue + 60 + recipe.pictureNumber * 53) % 360, 220, 120));
     QPainter painter(&image);
     painter.fillRect(image.rect(), gradient);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 60));
-    const int rings = spec.pictureNumber % 5 + 1;
+    const int rings = recipe.pictureNumber % 5 + 1;
     for (int i = 0; i < rings; ++i) {
-        const int r = spec.height / (3 + i);
-        painter.drawEllipse(QPoint(spec.width * (i + 1) / (rings + 1), spec.height / 3), r, r);
+        const int r = recipe.height / (3 + i);
+        painter.drawEllipse(QPoint(recipe.width * (i + 1) / (rings + 1), recipe.height / 3), r, r);
     }
     painter.end();
-    static constexpr int kGrain[] = {0, 6, 16, 28};
-    AddGrain(image, kGrain[std::clamp(spec.detail, 0, 3)],
-             static_cast<std::uint32_t>(spec.albumNumber * 1000 + spec.pictureNumber));
-    std::string label = std::to_string(spec.albumNumber);
-    if (spec.pictureNumber > 0) {
-        label += "-" + std::to_string(spec.pictureNumber);
+    static constexpr int kGrain[] = {0, 5, 12, 18};
+    AddGrain(image, kGrain[std::clamp(recipe.detail, 0, 3)],
+             static_cast<std::uint32_t>(recipe.albumNumber * 1000 + recipe.pictureNumber));
+    std::string label = std::to_string(recipe.albumNumber);
+    if (recipe.pictureNumber > 0) {
+        label += "-" + std::to_string(recipe.pictureNumber);
     }
     DrawNumberText(image, label);
     return image;
@@ -105,13 +105,13 @@ QImage Draw(const ImageSpec& spec) {
 
 }  // namespace
 
-ImageFile RenderImage(const ImageSpec& spec) {
-    const QImage image = Draw(spec);
+ImageFile RenderImage(const ImageRecipe& recipe) {
+    const QImage image = Draw(recipe);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, spec.png ? "PNG" : "JPG", spec.png ? -1 : 90);
-    return {spec.png ? "image/png" : "image/jpeg", bytes.toStdString()};
+    image.save(&buffer, recipe.png ? "PNG" : "JPG", recipe.png ? -1 : 85);
+    return {recipe.png ? "image/png" : "image/jpeg", bytes.toStdString()};
 }
 
 }  // namespace sample_forum

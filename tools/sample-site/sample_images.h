@@ -12,7 +12,7 @@ struct ImageFile {
 };
 
 // A gradient in the album's colours with the album number (and the picture number) drawn
-// large, grainy as the spec's detail asks; the same spec always gives the same bytes.
-ImageFile RenderImage(const ImageSpec& spec);
+// large, grainy as its detail asks; the same recipe always gives the same bytes.
+ImageFile RenderImage(const ImageRecipe& recipe);
 
 }  // namespace sample_forum

@@ -74,12 +74,12 @@ int IntParam(const httplib::Request& req, const char* name, int fallback) {
 }
 
 void SendImage(const httplib::Request& req, httplib::Response& res, ImageCache& cache,
-               const std::string& key, const std::optional<ImageSpec>& spec) {
-    if (!spec) {
+               const std::string& key, const std::optional<ImageRecipe>& recipe) {
+    if (!recipe) {
         SendPage(req, res, NotFoundPage(), 404);
         return;
     }
-    const auto image = cache.Get(key, *spec);
+    const auto image = cache.Get(key, *recipe);
     Send(req, res, 200, image->contentType, image->bytes, ContentEncoding::kIdentity);
 }
 
@@ -117,12 +117,12 @@ void AddForumRoutes(httplib::Server& server, const std::string& imageUrl) {
 void AddImageRoutes(httplib::Server& server, ImageCache& cache) {
     server.Get(R"(/forum/(cover/[0-9]+\.(jpg|png)))",
                [&cache](const httplib::Request& req, httplib::Response& res) {
-                   SendImage(req, res, cache, req.path, CoverSpec(req.matches[1].str()));
+                   SendImage(req, res, cache, req.path, CoverRecipe(req.matches[1].str()));
                });
     server.Get(R"(/forum/(pic|abpic)/item/([0-9]+p[0-9]+)\.jpg)",
                [&cache](const httplib::Request& req, httplib::Response& res) {
                    const std::string id = req.matches[2].str();
-                   SendImage(req, res, cache, id, PictureSpec(id));
+                   SendImage(req, res, cache, id, PictureRecipe(id));
                });
 }
 

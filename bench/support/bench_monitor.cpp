@@ -1,0 +1,43 @@
+#include "support/bench_monitor.h"
+
+void BenchMonitor::SetStatusText(const std::u16string& text) {
+    std::lock_guard lock(mutex_);
+    status_ = text;
+}
+
+bool BenchMonitor::IsPauseRequested() {
+    if (!pausePolled_.exchange(true, std::memory_order_relaxed)) {
+        std::lock_guard lock(mutex_);
+        firstPausePoll_ = Clock::now();
+    }
+    return pause_.load(std::memory_order_relaxed);
+}
+
+void BenchMonitor::ClearRequests() {
+    cancel_.store(false, std::memory_order_relaxed);
+    pause_.store(false, std::memory_order_relaxed);
+    pausePolled_.store(false, std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+}
+
+void BenchMonitor::NotifyQueueStopped() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    stoppedChanged_.notify_all();
+}
+
+bool BenchMonitor::WaitUntilStopped(std::chrono::seconds timeout) {
+    std::unique_lock lock(mutex_);
+    return stoppedChanged_.wait_for(lock, timeout, [this] { return stopped_; });
+}
+
+std::u16string BenchMonitor::StatusText() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+BenchMonitor::Clock::time_point BenchMonitor::FirstPausePoll() const {
+    std::lock_guard lock(mutex_);
+    return firstPausePoll_;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// nginx serving the files under a root folder on 127.0.0.1, on ports of its own, from a
+// configuration written into a work folder. Runs that open tens of thousands of connections take
+// a port each: the server's closed connections then never meet a later run's new ones. Started by the constructor (the process exits with a
+// message when nginx cannot be started) and stopped by the destructor; nginx also stops when the
+// bench dies.
+class NginxServer {
+public:
+    NginxServer(const std::filesystem::path& root, const std::filesystem::path& workFolder,
+                int portCount = 1);
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+    ~NginxServer();
+
+    // "http://127.0.0.1:<port>", as the site's base URLs are written; index below portCount.
+    std::string BaseUrl(int index = 0) const;
+    // The next port's base URL, round the ports.
+    std::string NextBaseUrl();
+
+private:
+    bool TryStart(const std::filesystem::path& root, const std::filesystem::path& workFolder,
+                  int portCount);
+    void Stop();
+
+    pid_t pid_ = -1;
+    std::vector<int> ports_;
+    std::size_t next_ = 0;
+};

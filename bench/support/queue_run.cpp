@@ -1,0 +1,73 @@
+#include "support/queue_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "download/download_queue.h"
+#include "download/row_status.h"
+#include "settings/settings.h"
+#include "site/picture_list.h"
+#include "support/bench_monitor.h"
+#include "support/null_desktop.h"
+
+namespace {
+
+constexpr auto kRunTimeout = std::chrono::seconds(600);
+
+}  // namespace
+
+std::u16string Utf16(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+void DownloadInto(const std::filesystem::path& folder) {
+    GetSettings().setDownloadFolder(Utf16(folder.string()));
+}
+
+void AddPictures(DownloadQueue& queue, const PictureSet& set) {
+    const std::u16string album = u"album";
+    const std::u16string bar = u"bar";
+    for (const std::string& id : set.ids) {
+        const std::u16string pictureId = Utf16(id);
+        queue.AddEntry(std::u16string(), PictureUrl(pictureId), pictureId, album, bar,
+                       std::u16string());
+    }
+}
+
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds,
+                           const BenchMonitor& monitor) {
+    QueueRunResult result{seconds, queue.RowCount(), 0, monitor.StatusText()};
+    for (std::size_t row = 0; row < result.rows; ++row) {
+        if (queue.CellText(row, kProgressColumn) == u"完成") {
+            ++result.done;
+        }
+    }
+    return result;
+}
+
+QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
+                                const std::filesystem::path& folder) {
+    DownloadInto(folder);
+    BenchMonitor monitor;
+    NullDesktop desktop;
+    DownloadQueue queue(monitor, desktop);
+    queue.SetThreadCount(threads);
+    const auto start = std::chrono::steady_clock::now();
+    AddPictures(queue, set);
+    queue.StartDownloads();
+    if (!monitor.WaitUntilStopped(kRunTimeout)) {
+        std::fprintf(stderr, "the queue's run of set %s did not report\n", set.name.c_str());
+        std::exit(1);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return RowsOutcome(queue, seconds, monitor);
+}
+
+void ExpectAllDone(const QueueRunResult& result, const std::string& what) {
+    if (result.done != result.rows || result.report != u"下载完毕") {
+        std::fprintf(stderr, "%s: %zu of %zu rows done\n", what.c_str(), result.done, result.rows);
+        std::exit(1);
+    }
+}

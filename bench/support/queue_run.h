@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/picture_set.h"
+
+class DownloadQueue;
+class BenchMonitor;
+
+// How a run of the download queue ended.
+struct QueueRunResult {
+    double seconds = 0;
+    std::size_t rows = 0;
+    std::size_t done = 0;  // rows that read "完成"
+    std::u16string report;
+};
+
+// ASCII text as UTF-16.
+std::u16string Utf16(std::string_view ascii);
+
+// Makes every later download of the process land under folder.
+void DownloadInto(const std::filesystem::path& folder);
+
+// One queue entry per picture of the set, its picture URL on the image host, its description
+// the picture's id.
+void AddPictures(DownloadQueue& queue, const PictureSet& set);
+
+// What the queue's rows say once its run has reported.
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds,
+                           const BenchMonitor& monitor);
+
+// The core alone, as P1 measures it: a fresh queue with threads workers downloading the set into
+// folder; the time runs from the first AddEntry until the run reports.
+QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
+                                const std::filesystem::path& folder);
+
+// Ends the bench with a message unless every row is done.
+void ExpectAllDone(const QueueRunResult& result, const std::string& what);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "download/queue_rows.h"
+
+// Where the queue table reads its rows: the cells and which rows changed since the last take.
+class QueueRowSource {
+public:
+    virtual std::u16string CellText(std::size_t row, int column) const = 0;
+    virtual RowChanges TakeRowChanges() = 0;
+
+protected:
+    ~QueueRowSource() = default;
+};

@@ -183,14 +183,15 @@ private:
 
     static void PinModule(const char* to, const char* from) {
         static std::mutex lock;
-        static std::vector<Descriptor> pinned;
+        // never destroyed: the pins must outlive every thread's last conversion
+        static auto* const pinned = new std::vector<Descriptor>;
         std::lock_guard guard(lock);
-        for (const Descriptor& descriptor : pinned) {
+        for (const Descriptor& descriptor : *pinned) {
             if (descriptor.to == to && descriptor.from == from) {
                 return;
             }
         }
-        pinned.push_back({to, from, iconv_open(to, from)});
+        pinned->push_back({to, from, iconv_open(to, from)});
     }
 
     // The names come from fixed tables, so their addresses identify the direction.

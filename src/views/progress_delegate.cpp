@@ -31,17 +31,18 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QString text = cell.text;
-    cell.text.clear();
     const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
     PaintBar(painter, cell, std::clamp(progress.toDouble(), 0.0, 1.0));
+    // the text keeps the place it has in the cells without a bar
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                               .adjusted(margin, 0, -margin, 0);
     painter->save();
-    painter->setPen(cell.palette.color(QPalette::Text));
     painter->setFont(cell.font);
-    painter->drawText(cell.rect.adjusted(kInset + 3, 0, -kInset, 0),
-                      Qt::AlignHCenter | Qt::AlignVCenter, text);
+    style->drawItemText(painter, textRect, int(cell.displayAlignment), cell.palette, true,
+                        cell.text, QPalette::Text);
     painter->restore();
 }
 

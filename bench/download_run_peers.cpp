@@ -73,8 +73,8 @@ public:
 
     double XargsCurl(const PictureSet& set, int threads) {
         const std::filesystem::path urls = WriteUrlList(work_, set, server_.NextBaseUrl());
-        return Peer({"xargs", "-P", std::to_string(threads), "-n", "50", "curl", "-s",
-                     "--http1.0", "--remote-name-all"},
+        return Peer({"xargs", "-P", std::to_string(threads), "-n", "50", "curl", "-s", "--http1.0",
+                     "--remote-name-all"},
                     urls, set.count, "xargs-curl");
     }
 

@@ -44,8 +44,8 @@ double GetOnce(const std::string& url, std::size_t expected) {
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::size_t mib = argc > 2 ? static_cast<std::size_t>(std::max(1, std::atoi(argv[2])))
-                                     : 100;
+    const std::size_t mib =
+        argc > 2 ? static_cast<std::size_t>(std::max(1, std::atoi(argv[2]))) : 100;
     TempFolder temp("vantrel-p5");
     const std::filesystem::path root = temp.Path() / "www";
     const PictureSet body = WritePictureSet(root, "body", 1, mib << 20);
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     std::snprintf(line, sizeof line,
                   "%zu MiB body, median of %d: HttpClient::Get %.1f ms (%.0f MB/s), curl %.1f ms "
                   "(%.0f MB/s)",
-                  mib, repetitions, Median(vantrel) * 1e3, mb / Median(vantrel),
-                  Median(curl) * 1e3, mb / Median(curl));
+                  mib, repetitions, Median(vantrel) * 1e3, mb / Median(vantrel), Median(curl) * 1e3,
+                  mb / Median(curl));
     report.Figure(line);
     report.Ratio(std::to_string(mib) + " MiB through HttpClient::Get / curl", Median(vantrel),
                  Median(curl), kLimit);

@@ -29,8 +29,8 @@ public:
     }
     void SetThreadCount(int) override {}
     void ShowQueueAndStart() override {}
-    void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&,
-                     QWidget*, bool) override {}
+    void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
+                     bool) override {}
     void ClearQueue() override {}
 
     // Waits for the next NotifyQueueStopped after the last ClearRequests; false after timeout.

@@ -34,9 +34,9 @@ void GoalReport::Ratio(const std::string& what, double measured, double peer, do
 
 void GoalReport::Limit(const std::string& what, double value, double limit,
                        const std::string& unit) {
-    goals_.push_back(bench_ + " " +
-                     Format("%-58s %7.1f%s  (goal <= %.0f%s)  %s", what, value, limit,
-                            unit.c_str()));
+    goals_.push_back(
+        bench_ + " " +
+        Format("%-58s %7.1f%s  (goal <= %.0f%s)  %s", what, value, limit, unit.c_str()));
 }
 
 int GoalReport::Finish() const {

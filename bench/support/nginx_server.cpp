@@ -8,12 +8,12 @@
 #include <thread>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -89,8 +89,8 @@ void WriteConfig(const std::filesystem::path& file, const std::filesystem::path&
 
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& root,
-                         const std::filesystem::path& workFolder, int portCount) {
+NginxServer::NginxServer(const std::filesystem::path& root, const std::filesystem::path& workFolder,
+                         int portCount) {
     std::filesystem::create_directories(workFolder);
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
         if (TryStart(root, workFolder, portCount)) {

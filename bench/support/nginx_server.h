@@ -8,9 +8,9 @@
 
 // nginx serving the files under a root folder on 127.0.0.1, on ports of its own, from a
 // configuration written into a work folder. Runs that open tens of thousands of connections take
-// a port each: the server's closed connections then never meet a later run's new ones. Started by the constructor (the process exits with a
-// message when nginx cannot be started) and stopped by the destructor; nginx also stops when the
-// bench dies.
+// a port each: the server's closed connections then never meet a later run's new ones. Started by
+// the constructor (the process exits with a message when nginx cannot be started) and stopped by
+// the destructor; nginx also stops when the bench dies.
 class NginxServer {
 public:
     NginxServer(const std::filesystem::path& root, const std::filesystem::path& workFolder,

@@ -29,8 +29,7 @@ void DownloadInto(const std::filesystem::path& folder);
 void AddPictures(DownloadQueue& queue, const PictureSet& set);
 
 // What the queue's rows say once its run has reported.
-QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds,
-                           const BenchMonitor& monitor);
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, const BenchMonitor& monitor);
 
 // The core alone, as P1 measures it: a fresh queue with threads workers downloading the set into
 // folder; the time runs from the first AddEntry until the run reports.

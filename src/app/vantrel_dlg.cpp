@@ -205,7 +205,8 @@ void CVantrelDlg::ShowQueuePage() {
 void CVantrelDlg::ShowPreview(const std::u16string& caption, const std::u16string& filePath,
                               const std::u16string& webAddress, QWidget* anchor, bool links) {
     auto show = [this, caption, filePath, webAddress, anchor = QPointer<QWidget>(anchor), links] {
-        if (!filePath.empty() && preview_->ShowImageFile(caption, filePath, webAddress, anchor, links)) {
+        if (!filePath.empty() &&
+            preview_->ShowImageFile(caption, filePath, webAddress, anchor, links)) {
             preview_->PlacePopup();
             preview_->show();
         } else {

@@ -26,9 +26,10 @@ QList<ProgramCall> WallpaperCalls(DesktopKind desktop, const QString& filePath) 
     switch (desktop) {
         case DesktopKind::Gnome:
             // the dark style reads its own key; set both so the picture shows in either style
-            return {{gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}},
-                    {gsettings,
-                     {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri}}};
+            return {
+                {gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri"), uri}},
+                {gsettings,
+                 {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), uri}}};
         case DesktopKind::Plasma:
             return {{QStringLiteral("plasma-apply-wallpaperimage"), {filePath}}};
         case DesktopKind::Xfce:

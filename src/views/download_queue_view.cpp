@@ -1,7 +1,6 @@
 #include "views/download_queue_view.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
@@ -30,7 +29,7 @@ struct ColumnWidth {
     int width;
 };
 constexpr ColumnWidth kColumnWidths[] = {
-    {kAlbumColumn, 150}, {kTaskColumn, 150},     {kSizeColumn, 100},     {kSpeedColumn, 100},
+    {kAlbumColumn, 150},    {kTaskColumn, 150}, {kSizeColumn, 100},     {kSpeedColumn, 100},
     {kProgressColumn, 100}, {kTimeColumn, 100}, {kSequenceColumn, 100}, {kTargetColumn, 300},
 };
 
@@ -70,7 +69,8 @@ void CDownloadQueueView::CreateButtons() {
         button->setAutoDefault(false);
         button->setGeometry(kMargin + int(i) * (kButtonWidth + kButtonGap), kMargin, kButtonWidth,
                             kButtonHeight);
-        connect(button, &QPushButton::clicked, this, [this, action = actions[i]] { (this->*action)(); });
+        connect(button, &QPushButton::clicked, this,
+                [this, action = actions[i]] { (this->*action)(); });
         buttons_[i] = button;
     }
 }
@@ -85,9 +85,11 @@ void CDownloadQueueView::CreateList() {
     }
     list_->SetColumnColor(kProgressColumn, QStringLiteral("失败"), kFailedColour);
     list_->setItemDelegateForColumn(
-        kProgressColumn, new ProgressDelegate(QueueTableModel::kProgressRole,
-                                              list_->itemDelegateForColumn(kProgressColumn), list_));
+        kProgressColumn,
+        new ProgressDelegate(QueueTableModel::kProgressRole,
+                             list_->itemDelegateForColumn(kProgressColumn), list_));
     list_->setMouseTracking(true);
+    list_->viewport()->setMouseTracking(true);
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
 
@@ -101,11 +103,10 @@ void CDownloadQueueView::resizeEvent(QResizeEvent* event) {
     list_->setGeometry(kMargin, kListTop, width() - 2 * kMargin, height() - kListTop - kMargin);
 }
 
-void CDownloadQueueView::AddEntry(const std::u16string& mediumUrl,
-                                  const std::u16string& pictureUrl,
+void CDownloadQueueView::AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                                   const std::u16string& description,
-                                  const std::u16string& albumTitle,
-                                  const std::u16string& barName, const std::u16string& referer) {
+                                  const std::u16string& albumTitle, const std::u16string& barName,
+                                  const std::u16string& referer) {
     queue_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimerEvent>
 
 #include "platform/desktop_services.h"
@@ -59,9 +60,9 @@ CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
 
 QLabel* CImageDlg::AddLink(const QString& text, const QString& accessibleName,
                            void (CImageDlg::*action)()) {
-    auto* link = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>")
-                                 .arg(kLinkColour.name(), text),
-                             this);
+    auto* link = new QLabel(
+        QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>").arg(kLinkColour.name(), text),
+        this);
     link->setObjectName(text);
     link->setAccessibleName(accessibleName);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -125,6 +126,13 @@ QRect CImageDlg::PopupRect() const {
     }
     const QPoint anchorTopLeft = anchor_->mapToGlobal(QPoint(0, 0));
     rect.moveTopLeft({anchorTopLeft.x() - width, anchorTopLeft.y()});
+    // a list near the screen's left edge leaves no room beside it: overlap it rather than vanish
+    if (const QScreen* screen = anchor_->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (rect.left() < available.left()) {
+            rect.moveLeft(available.left());
+        }
+    }
     return rect;
 }
 

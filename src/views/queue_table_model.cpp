@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <array>
 
-#include "views/queue_row_source.h"
 #include "download/row_status.h"
+#include "views/queue_row_source.h"
 
 namespace {
 
 const std::array<QString, kColumnCount>& Headings() {
     static const std::array<QString, kColumnCount> headings = {
-        QStringLiteral("相册"), QStringLiteral("任务"), QStringLiteral("大小"),
-        QStringLiteral("速度"), QStringLiteral("进度"), QStringLiteral("用时"),
+        QStringLiteral("相册"), QStringLiteral("任务"),    QStringLiteral("大小"),
+        QStringLiteral("速度"), QStringLiteral("进度"),    QStringLiteral("用时"),
         QStringLiteral("序号"), QStringLiteral("目标文件")};
     return headings;
 }
@@ -99,7 +99,8 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return QString::fromStdU16String(source_.CellText(row, index.column()));
         case Qt::ToolTipRole:
-            if (index.column() == kTargetColumn || index.column() == kTaskColumn) {
+            // the saved path is often wider than its column; the preview already names the task
+            if (index.column() == kTargetColumn) {
                 return QString::fromStdU16String(source_.CellText(row, index.column()));
             }
             return {};

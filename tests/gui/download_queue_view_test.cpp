@@ -19,8 +19,8 @@
 #include <QSignalSpy>
 
 #include "download/download_queue.h"
-#include "download/queue_rows.h"
 #include "download/naming_rules.h"
+#include "download/queue_rows.h"
 #include "gui/main_window_fixture.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
@@ -217,7 +217,10 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     ASSERT_TRUE(WaitFor([&] { return RowsReading(QStringLiteral("完成")) >= 1; }));
     EXPECT_TRUE(WaitFor([&] {
         for (int row = 0; row < Model().rowCount(); ++row) {
-            if (Model().index(row, kProgressColumn).data(QueueTableModel::kProgressRole).isValid()) {
+            if (Model()
+                    .index(row, kProgressColumn)
+                    .data(QueueTableModel::kProgressRole)
+                    .isValid()) {
                 return true;
             }
         }
@@ -401,8 +404,8 @@ TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
     EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 0));
     EXPECT_EQ(changed[0][1].toModelIndex(), model.index(kRows - 1, kColumnCount - 1));
     EXPECT_EQ(model.index(kRows - 1, kProgressColumn).data().toString(), QStringLiteral("50%"));
-    EXPECT_DOUBLE_EQ(model.index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(),
-                     0.5);
+    EXPECT_DOUBLE_EQ(
+        model.index(7, kProgressColumn).data(QueueTableModel::kProgressRole).toDouble(), 0.5);
     EXPECT_FALSE(model.index(7, kTaskColumn).data(QueueTableModel::kProgressRole).isValid());
 
     changed.clear();

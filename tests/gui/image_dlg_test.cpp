@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,9 +41,9 @@ protected:
     }
 
     bool Show(const QString& path, const std::u16string& caption = u"湖边的树") {
-        const bool accepted = popup_->ShowImageFile(caption, path.toStdU16String(),
-                                                    u"http://127.0.0.1:1/forum/pic/item/7.jpg",
-                                                    anchor_, true);
+        const bool accepted =
+            popup_->ShowImageFile(caption, path.toStdU16String(),
+                                  u"http://127.0.0.1:1/forum/pic/item/7.jpg", anchor_, true);
         if (accepted) {
             popup_->PlacePopup();
             popup_->show();
@@ -50,9 +51,7 @@ protected:
         return accepted;
     }
 
-    QLabel* Link(const char* text) {
-        return popup_->findChild<QLabel*>(QString::fromUtf8(text));
-    }
+    QLabel* Link(const char* text) { return popup_->findChild<QLabel*>(QString::fromUtf8(text)); }
 
     QLabel* SizeLabel() {
         for (QLabel* label : popup_->findChildren<QLabel*>()) {
@@ -64,8 +63,8 @@ protected:
     }
 
     void MovePointer(QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, popup_->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, popup_->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(popup_, &move);
     }
 
@@ -98,8 +97,8 @@ TEST_F(ImageDlgTest, ScalesIntoTheBoxAndSizesThePopup) {
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        const QString path = MakePicture(QStringLiteral("p%1x%2.png").arg(c.width).arg(c.height),
-                                         c.width, c.height);
+        const QString path =
+            MakePicture(QStringLiteral("p%1x%2.png").arg(c.width).arg(c.height), c.width, c.height);
         ASSERT_TRUE(Show(path));
         EXPECT_EQ(popup_->DisplaySize(), c.display);
         EXPECT_EQ(popup_->NaturalSize(), QSize(c.width, c.height));
@@ -127,6 +126,13 @@ TEST_F(ImageDlgTest, SitsLeftOfTheAnchorLevelWithItsTop) {
     popup_->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(popup_->geometry().right() + 1, anchor_->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(popup_->geometry().top(), anchor_->mapToGlobal(QPoint(0, 0)).y());
+
+    // no room left of the list: the popup stays on the screen, over the list's left part
+    anchor_->move(100, 80);
+    popup_->PlacePopup();
+    const QRect screen = anchor_->screen()->availableGeometry();
+    EXPECT_EQ(popup_->geometry().left(), screen.left());
     EXPECT_EQ(popup_->geometry().top(), anchor_->mapToGlobal(QPoint(0, 0)).y());
 }
 
@@ -179,10 +185,8 @@ TEST_F(ImageDlgTest, TheLinksAndThePictureActThroughTheDesktop) {
     QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(150, 100));
     const std::u16string file = path.toStdU16String();
     const std::vector<FakeDesktopServices::Call> expected = {
-        {"open", file},
-        {"wallpaper", file},
-        {"reveal", file},
-        {"copy", u"http://127.0.0.1:1/forum/pic/item/7.jpg"},
+        {"open", file},   {"wallpaper", file},
+        {"reveal", file}, {"copy", u"http://127.0.0.1:1/forum/pic/item/7.jpg"},
         {"open", file},
     };
     EXPECT_EQ(services_.Calls(), expected);

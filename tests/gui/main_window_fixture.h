@@ -88,9 +88,7 @@ protected:
         status_ = std::make_unique<StatusHistory>(*window_);
     }
 
-    void TearDown() override {
-        window_.reset();
-    }
+    void TearDown() override { window_.reset(); }
 
     std::u16string DownloadFolderText() { return DownloadFolder(GetSettings()); }
 

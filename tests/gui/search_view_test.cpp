@@ -368,15 +368,15 @@ TEST_F(SearchViewTest, TabWalksTheControlsInReadingOrderAndEachIsNamed) {
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     BarNameBox().setFocus();
+    fprintf(stderr, "DBG active=%p window=%p en=%d vis=%d fp=%d has=%d\n", (void*)QApplication::activeWindow(), (void*)&window_, BarNameBox().isEnabled(), BarNameBox().isVisible(), int(BarNameBox().focusPolicy()), BarNameBox().hasFocus());
     const std::vector<QWidget*> order = {
         &Button("浏览"),   &Button("搜索相册"), &Button("一键下载"),
         &Button("上一页"), &PageField(),        &Button("下一页"),
         &Button("全选"),   &Button("下载"),     List().currentView()};
     for (QWidget* expected : order) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), expected)
-            << expected->metaObject()->className() << " "
-            << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
     }
 
     const auto name = [](QObject* object) {

@@ -153,7 +153,8 @@ TEST_F(VantrelDlgTest, ShowQueueAndStartFromAThreadSelectsTheQueueTab) {
     ASSERT_TRUE(WaitFor([&] { return window_->Tabs().currentIndex() == CVantrelDlg::kQueueTab; }));
     EXPECT_TRUE(window_->QueueView().isVisible());
     EXPECT_FALSE(window_->AlbumView().isVisible());
-    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); })) << "an empty queue reports at once";
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }))
+        << "an empty queue reports at once";
 }
 
 TEST_F(VantrelDlgTest, EnterAndEscapeLeaveTheWindowOpen) {
@@ -229,7 +230,8 @@ TEST_F(VantrelDlgTest, ClosingWhileADownloadRunsWaitsForTheWorker) {
     ScriptedServer server;
     for (int i = 0; i < 2; ++i) {
         server.AddReply(SlowPicture());
-        const std::u16string url = server.BaseUrlText() + u"/slow" + QString::number(i).toStdU16String() + u".jpg";
+        const std::u16string url =
+            server.BaseUrlText() + u"/slow" + QString::number(i).toStdU16String() + u".jpg";
         window_->AddDownload(url, url, u"慢图", u"相册", u"吧", u"");
     }
     window_->QueueView().StartDownloads();
@@ -308,12 +310,14 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
     CDownloadQueueView& queue = window_->QueueView();
     QueueTableModel& model = queue.Model();
     std::set<QString> progressSeen;
-    ASSERT_TRUE(WaitFor([&] {
-        for (int row = 0; row < model.rowCount(); ++row) {
-            progressSeen.insert(model.index(row, kProgressColumn).data().toString());
-        }
-        return model.rowCount() == 63 && StatusShown("下载完毕");
-    }, 60000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                progressSeen.insert(model.index(row, kProgressColumn).data().toString());
+            }
+            return model.rowCount() == 63 && StatusShown("下载完毕");
+        },
+        60000));
     model.Flush();
     progressSeen.erase(QStringLiteral("0%"));
     progressSeen.erase(QStringLiteral("完成"));
@@ -323,14 +327,16 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
     for (int row = 0; row < model.rowCount(); ++row) {
         SCOPED_TRACE(row);
         ASSERT_EQ(model.index(row, kProgressColumn).data().toString(), QStringLiteral("完成"));
-        const std::u16string title = model.index(row, kAlbumColumn).data().toString().toStdU16String();
-        const std::u16string description = model.index(row, kTaskColumn).data().toString().toStdU16String();
+        const std::u16string title =
+            model.index(row, kAlbumColumn).data().toString().toStdU16String();
+        const std::u16string description =
+            model.index(row, kTaskColumn).data().toString().toStdU16String();
         const QString target = model.index(row, kTargetColumn).data().toString();
         const bool png = target.endsWith(QLatin1String(".png"));
         const std::u16string album = AlbumFolderText(u"风景", title);
-        const std::u16string expected =
-            PictureFolderText(folder, album) + u"/" +
-            BuildFileName(CurrentNamingRules(), description, row + 1, png ? u".png" : u".jpg", album);
+        const std::u16string expected = PictureFolderText(folder, album) + u"/" +
+                                        BuildFileName(CurrentNamingRules(), description, row + 1,
+                                                      png ? u".png" : u".jpg", album);
         EXPECT_EQ(target.toStdU16String(), expected);
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

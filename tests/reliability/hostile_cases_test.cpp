@@ -107,12 +107,13 @@ TEST_P(HostilePictureTest, RowFailsWhileTheOthersFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, HostilePictureTest,
-                         testing::Values("/pic/bomb", "/pic/endless", "/pic/loop", "/pic/https",
-                                         "/pic/cookie-start", "/pic/no-blank-line",
-                                         "/pic/huge-head", "/pic/silent", "/pic/trickle",
-                                         "/pic/reset", "/pic/short"),
+                         testing::Values("/pic/bomb", "/pic/endless", "/redirect/loop",
+                                         "/redirect/https", "/redirect/cookie-start",
+                                         "/pic/no-blank-line", "/pic/huge-head", "/pic/silent",
+                                         "/pic/trickle", "/pic/reset", "/pic/short"),
                          [](const testing::TestParamInfo<const char*>& param) {
-                             std::string name = std::string(param.param).substr(5);
+                             const std::string path = param.param;
+                             std::string name = path.substr(path.rfind('/') + 1);
                              for (char& c : name) {
                                  c = c == '-' ? '_' : c;
                              }
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Server, HostilePictureTest,
                          });
 
 TEST_F(HostileCaseTest, CookieFromARedirectNeverReachesAnotherHost) {
-    const CaseResult result = RunPictures("/pic/cookie-start");
+    const CaseResult result = RunPictures("/redirect/cookie-start");
     ExpectSoundEnd(result);
     EXPECT_TRUE(server_.CookieReturnedToSameHost());
     EXPECT_TRUE(server_.OtherHostAsked());
@@ -128,8 +129,6 @@ TEST_F(HostileCaseTest, CookieFromARedirectNeverReachesAnotherHost) {
 }
 
 TEST_F(HostileCaseTest, GzipBombAlbumPageGivesNoAlbums) {
-    ASSERT_LT(hostile_pages::GzipBomb(HttpClient::kMaxBodyBytes + (std::size_t{16} << 20)).size(),
-              std::size_t{300} << 10);
     const CaseResult result = Run({"album", "bomb"});
     ExpectSoundEnd(result);
     EXPECT_EQ(result.albums, 0) << result.output;

@@ -21,9 +21,9 @@
 //   /pic/slow/...              a JPEG of 400 KiB in 4 KiB pieces, one every 10 ms
 //   /pic/bomb                  a picture as a gzip bomb
 //   /pic/endless               a picture body that never ends
-//   /pic/loop                  a redirect to itself
-//   /pic/https                 a redirect to https
-//   /pic/cookie-start          a redirect chain that sets a cookie, then points at 127.0.0.2
+//   /redirect/loop             a redirect to itself
+//   /redirect/https            a redirect to https
+//   /redirect/cookie-start     a redirect chain that sets a cookie, then points at 127.0.0.2
 //   /pic/no-blank-line         a head that never ends, then the connection closes
 //   /pic/huge-head             a head of 8 MiB of tiny header lines before a picture
 //   /pic/silent                accepts and never answers
@@ -32,7 +32,8 @@
 //   /pic/short                 a Content-Length larger than the body
 namespace {
 
-constexpr std::size_t kBodyBound = std::size_t{256} << 20;
+// past the client's body bound of 256 MiB
+constexpr std::size_t kBombBytes = std::size_t{272} << 20;
 constexpr std::size_t kHugeHeadBytes = std::size_t{8} << 20;
 constexpr std::size_t kBigPictureBytes = std::size_t{2} << 20;
 constexpr int kTrickleBytes = 40;
@@ -52,6 +53,10 @@ std::string PictureHead(std::size_t contentLength) {
 std::string Redirect(std::string_view location, std::string_view extraLines = {}) {
     return Head("302 Found", std::string(extraLines) + "Location: " + std::string(location) +
                                  "\r\nContent-Length: 0\r\n");
+}
+
+std::string Utf8Url(const std::u16string& url) {
+    return {url.begin(), url.end()};
 }
 
 std::string QueryValue(const std::string& path, const std::string& name) {
@@ -231,20 +236,55 @@ void HostileServer::AnswerOtherHost(Connection& connection, const std::string& r
 void HostileServer::Answer(Connection& connection, const std::string& request) {
     const std::size_t pathStart = request.find(' ') + 1;
     const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
-    const std::string picture = hostile_pages::SmallPicture();
-    const auto startsWith = [&path](std::string_view prefix) { return path.starts_with(prefix); };
+    if (path.starts_with("/photo/") || path.starts_with("/forum/")) {
+        AnswerForum(connection, path);
+    } else if (path.starts_with("/redirect/")) {
+        AnswerRedirect(connection, path, request);
+    } else {
+        AnswerPicture(connection, path);
+    }
+}
 
-    if (startsWith("/photo/g/bw/picture/list")) {
+void HostileServer::AnswerForum(Connection& connection, const std::string& path) {
+    if (path.starts_with("/photo/g/bw/picture/list")) {
         connection.Send(Head("200 OK", "Content-Type: text/html; charset=utf-8\r\n") +
                         hostile_pages::PictureList(std::atoi(QueryValue(path, "tid").c_str())));
-    } else if (startsWith("/photo/g?kw=bomb")) {
+    } else if (path.starts_with("/photo/g?kw=bomb")) {
         connection.Send(Head("200 OK", "Content-Type: text/html\r\nContent-Encoding: gzip\r\n") +
-                        hostile_pages::GzipBomb(kBodyBound + (std::size_t{16} << 20)));
-    } else if (startsWith("/photo/g?")) {
-        const std::string base = "http://127.0.0.1:" + std::to_string(port_);
+                        hostile_pages::GzipBomb(kBombBytes));
+    } else if (path.starts_with("/photo/g?")) {
         connection.Send(Head("200 OK", "Content-Type: text/html; charset=utf-8\r\n") +
-                        hostile_pages::HostileAlbumPage(base));
-    } else if (startsWith("/forum/pic/item/") || startsWith("/pic/ok")) {
+                        hostile_pages::HostileAlbumPage(Utf8Url(BaseUrl())));
+    } else {
+        const std::string picture = hostile_pages::SmallPicture();
+        connection.Send(PictureHead(picture.size()) + picture);
+    }
+}
+
+void HostileServer::AnswerRedirect(Connection& connection, const std::string& path,
+                                   const std::string& request) {
+    if (path == "/redirect/loop") {
+        connection.Send(Redirect("/redirect/loop"));
+    } else if (path == "/redirect/https") {
+        connection.Send(Redirect("https://127.0.0.1:" + std::to_string(port_) + "/pic/ok"));
+    } else if (path == "/redirect/cookie-start") {
+        connection.Send(Redirect("/redirect/cookie-set"));
+    } else if (path == "/redirect/cookie-set") {
+        connection.Send(
+            Redirect("/redirect/cookie-check", "Set-Cookie: vantrel-secret=hostile\r\n"));
+    } else if (path == "/redirect/cookie-check") {
+        if (request.find("vantrel-secret=hostile") != std::string::npos) {
+            cookieReturned_.store(true);
+        }
+        connection.Send(Redirect("http://127.0.0.2:" + std::to_string(otherPort_) + "/pic/other"));
+    } else {
+        connection.Send(Head("404 Not Found", "Content-Type: text/html\r\n") + "<p>no</p>");
+    }
+}
+
+void HostileServer::AnswerPicture(Connection& connection, const std::string& path) {
+    const std::string picture = hostile_pages::SmallPicture();
+    if (path.starts_with("/pic/ok")) {
         connection.Send(PictureHead(picture.size()) + picture);
     } else if (path == "/pic/big") {
         const std::string big = picture + std::string(kBigPictureBytes - picture.size(), '\x55');
@@ -258,26 +298,13 @@ void HostileServer::Answer(Connection& connection, const std::string& request) {
         }
     } else if (path == "/pic/bomb") {
         connection.Send(Head("200 OK", "Content-Type: image/jpeg\r\nContent-Encoding: gzip\r\n") +
-                        hostile_pages::GzipBomb(kBodyBound + (std::size_t{16} << 20)));
+                        hostile_pages::GzipBomb(kBombBytes));
     } else if (path == "/pic/endless") {
         const std::string block(std::size_t{1} << 16, '\x55');
         if (connection.Send(Head("200 OK", "Content-Type: image/jpeg\r\n"))) {
             while (connection.Send(block)) {
             }
         }
-    } else if (path == "/pic/loop") {
-        connection.Send(Redirect("/pic/loop"));
-    } else if (path == "/pic/https") {
-        connection.Send(Redirect("https://127.0.0.1:" + std::to_string(port_) + "/pic/ok"));
-    } else if (path == "/pic/cookie-start") {
-        connection.Send(Redirect("/pic/cookie-set"));
-    } else if (path == "/pic/cookie-set") {
-        connection.Send(Redirect("/pic/cookie-check", "Set-Cookie: vantrel-secret=hostile\r\n"));
-    } else if (path == "/pic/cookie-check") {
-        if (request.find("vantrel-secret=hostile") != std::string::npos) {
-            cookieReturned_.store(true);
-        }
-        connection.Send(Redirect("http://127.0.0.2:" + std::to_string(otherPort_) + "/pic/other"));
     } else if (path == "/pic/no-blank-line") {
         connection.Send("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                         std::to_string(picture.size()) + "\r\n" + picture);

@@ -32,6 +32,10 @@ private:
     void AcceptLoop(int listener, bool otherHost);
     void Serve(int fd, bool otherHost);
     void Answer(Connection& connection, const std::string& request);
+    void AnswerForum(Connection& connection, const std::string& path);
+    void AnswerRedirect(Connection& connection, const std::string& path,
+                        const std::string& request);
+    void AnswerPicture(Connection& connection, const std::string& path);
     void AnswerOtherHost(Connection& connection, const std::string& request);
 
     int listener_ = -1;

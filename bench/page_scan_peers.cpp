@@ -1,0 +1,163 @@
+// P4: the marker scans of an album list page and of a picture list, and the GBK conversion of a
+// 1 MiB page, against one memmem pass per marker over the same text and one raw iconv call.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include "net/charset_transfer_util.h"
+#include "site/album_page.h"
+#include "site/picture_list.h"
+#include "site/site_urls.h"
+#include "support/forum_texts.h"
+#include "support/goal_report.h"
+#include "support/paired_timing.h"
+
+namespace {
+
+constexpr double kScanLimit = 3.0;
+constexpr double kConvertLimit = 1.5;
+constexpr int kBatches = 15;
+
+// Every occurrence of marker in text, found the way the scans find one: memmem over the UTF-16
+// bytes, keeping only hits on a code unit boundary.
+std::size_t CountByMemmem(std::u16string_view text, std::u16string_view marker) {
+    const char* base = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = text.size() * sizeof(char16_t);
+    const std::size_t markerBytes = marker.size() * sizeof(char16_t);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + markerBytes <= size;) {
+        const void* hit = memmem(base + at, size - at, marker.data(), markerBytes);
+        if (hit == nullptr) {
+            break;
+        }
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        count += offset % sizeof(char16_t) == 0 ? 1 : 0;
+        at = offset + 1;
+    }
+    return count;
+}
+
+std::size_t MemmemPasses(std::u16string_view text, const std::vector<std::u16string>& markers) {
+    std::size_t found = 0;
+    for (const std::u16string& marker : markers) {
+        found += CountByMemmem(text, marker);
+    }
+    return found;
+}
+
+std::vector<std::u16string> AlbumMarkers() {
+    return {u"<span class=\"catalog_a_amount\">(",
+            u")",
+            u"<div class=\"picture_amount_total\">共有图片 ",
+            u" ",
+            u"<a class=\"grbm_ele_a grbm_ele_big\" hidefocus=\"true\" target=\"_blank\" "
+            u"href=\"/p/",
+            u"<img src=\"" + ImageUrl() + u"/forum/",
+            u"<span class=\"grbm_ele_pic_amount ",
+            u" title=\"",
+            u"\"",
+            u"\">",
+            u"</"};
+}
+
+std::vector<std::u16string> PictureMarkers() {
+    return {u"\"pic_list\":", u"\"pic_id\":\"", u"\"descr\":\"",
+            u"\"murl\":\"",   u"\"purl\":\"",   u"\""};
+}
+
+std::string Figures(const char* what, std::size_t size, const PairedTiming& pair,
+                    const char* peer) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%s (%zu KiB): %.1f us, %s %.1f us", what, size / 1024,
+                  pair.subject * 1e6, peer, pair.peer * 1e6);
+    return line;
+}
+
+void ScanAlbums(GoalReport& report) {
+    const std::u16string page = AlbumPageText(ImageUrl(), kAlbumsPerPage);
+    const std::vector<std::u16string> markers = AlbumMarkers();
+    const std::u16string bar = u"壁纸";
+    std::vector<AlbumRecord> records;
+    AlbumTotals totals;
+    ScanAlbumPage(page, bar, records, totals);
+    if (records.size() != kAlbumsPerPage) {
+        std::fprintf(stderr, "the album page gave %zu records\n", records.size());
+        std::exit(1);
+    }
+    const PairedTiming pair = TimeInTurn(
+        kBatches, 100,
+        [&] {
+            records.clear();
+            ScanAlbumPage(page, bar, records, totals);
+            benchmark::DoNotOptimize(records.data());
+        },
+        [&] { benchmark::DoNotOptimize(MemmemPasses(page, markers)); });
+    report.Figure(Figures("ScanAlbumPage, 30 albums", page.size() * 2, pair, "11 memmem passes"));
+    report.Ratio("ScanAlbumPage / one memmem pass per marker", pair.ratio, 1, kScanLimit);
+}
+
+void ScanPictures(GoalReport& report) {
+    const std::u16string list = PictureListText(kPicturesPerRequest);
+    const std::vector<std::u16string> markers = PictureMarkers();
+    const std::u16string album = u"风景";
+    std::vector<PictureRecord> records;
+    ScanPicturePage(list, album, records);
+    if (records.size() != kPicturesPerRequest) {
+        std::fprintf(stderr, "the picture list gave %zu records\n", records.size());
+        std::exit(1);
+    }
+    const PairedTiming pair = TimeInTurn(
+        kBatches, 50,
+        [&] {
+            records.clear();
+            ScanPicturePage(list, album, records);
+            benchmark::DoNotOptimize(records.data());
+        },
+        [&] { benchmark::DoNotOptimize(MemmemPasses(list, markers)); });
+    report.Figure(
+        Figures("ScanPicturePage, 200 pictures", list.size() * 2, pair, "6 memmem passes"));
+    report.Ratio("ScanPicturePage / one memmem pass per marker", pair.ratio, 1, kScanLimit);
+}
+
+void ConvertGbk(GoalReport& report) {
+    const std::string bytes = GbkPageBytes(1 << 20);
+    const CharsetTransferUtil& util = CharsetTransferUtil::Instance();
+    const std::u16string charset = u"GBK";
+    const std::size_t units = util.ToText(bytes, charset).size();
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
+    std::vector<char> out((bytes.size() + 1) * sizeof(char16_t));
+    const PairedTiming pair = TimeInTurn(
+        kBatches, 5, [&] { benchmark::DoNotOptimize(util.ToText(bytes, charset).data()); },
+        [&] {
+            char* in = const_cast<char*>(bytes.data());
+            std::size_t inLeft = bytes.size();
+            char* to = out.data();
+            std::size_t outLeft = out.size();
+            if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) {
+                std::fprintf(stderr, "iconv: %s\n", std::strerror(errno));
+                std::exit(1);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+    iconv_close(cd);
+    report.Figure(Figures("ToText of GBK", bytes.size(), pair, "iconv") + " (" +
+                  std::to_string(units) + " characters)");
+    report.Ratio("ToText of 1 MiB of GBK / one iconv call", pair.ratio, 1, kConvertLimit);
+}
+
+}  // namespace
+
+int main() {
+    GoalReport report("P4");
+    report.Figure("time per call, median of 15 batches run in turn with the peer's");
+    ScanAlbums(report);
+    ScanPictures(report);
+    ConvertGbk(report);
+    return report.Finish();
+}

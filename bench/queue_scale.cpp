@@ -1,0 +1,218 @@
+// P3, core part: 100,000 AddEntry calls against a std::vector of structs with the same texts, and
+// the start run offering their tasks to a pool whose workers are all busy against a deque push
+// under a mutex; the memory an entry takes.
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include "download/download_host.h"
+#include "download/download_queue.h"
+#include "download/download_task.h"
+#include "download/queue_rows.h"
+#include "settings/settings.h"
+#include "support/bench_monitor.h"
+#include "support/entry_texts.h"
+#include "support/goal_report.h"
+#include "support/null_desktop.h"
+#include "support/queue_run.h"
+#include "support/stall_server.h"
+#include "support/temp_folder.h"
+#include "tasks/thread_pool.h"
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kBusyWorkers = 5;
+constexpr std::uint32_t kPoolCapacity = 100000;
+constexpr int kRepetitions = 5;
+constexpr double kAddLimit = 3.0;
+constexpr double kOfferLimit = 3.0;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void AddAll(DownloadQueue& queue, const std::vector<PictureTexts>& texts) {
+    for (const PictureTexts& t : texts) {
+        queue.AddEntry(t.mediumUrl, t.pictureUrl, t.description, t.albumTitle, t.barName,
+                       t.referer);
+    }
+}
+
+struct Adding {
+    double seconds = 0;
+    std::size_t bytes = 0;
+};
+
+Adding AddToVector(const std::vector<PictureTexts>& texts) {
+    const std::size_t before = HeapInUse();
+    const auto start = Clock::now();
+    std::vector<PictureTexts> copies;
+    for (const PictureTexts& t : texts) {
+        copies.push_back(t);
+    }
+    const Adding adding{SecondsSince(start), HeapInUse() - before};
+    benchmark::DoNotOptimize(copies.data());
+    return adding;
+}
+
+Adding AddToQueue(const std::vector<PictureTexts>& texts) {
+    BenchMonitor monitor;
+    NullDesktop desktop;
+    const std::size_t before = HeapInUse();
+    const auto start = Clock::now();
+    auto queue = std::make_unique<DownloadQueue>(monitor, desktop);
+    AddAll(*queue, texts);
+    return {SecondsSince(start), HeapInUse() - before};
+}
+
+double PushToDeque(const std::vector<PictureTexts>& texts) {
+    std::mutex mutex;
+    std::deque<const PictureTexts*> queue;
+    const auto start = Clock::now();
+    for (const PictureTexts& t : texts) {
+        std::lock_guard lock(mutex);
+        queue.push_back(&t);
+    }
+    const double seconds = SecondsSince(start);
+    benchmark::DoNotOptimize(queue.back());
+    return seconds;
+}
+
+// The start run's way of offering, step by step: the tasks are made for their entries first, then
+// handed to a pool whose first workers take the first tasks and wait on the stalling server.
+struct Offering {
+    double making = 0;
+    double offering = 0;
+};
+
+Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16string& folder) {
+    StallServer stall;
+    BenchMonitor monitor;
+    const std::atomic<bool> closing{false};
+    QueueRows rows;
+    DownloadHost host{rows, monitor, closing};
+    const std::u16string stallUrl = Utf16(stall.BaseUrl());
+    for (const PictureTexts& t : texts) {
+        const std::size_t slash = t.pictureUrl.find(u"/forum/");
+        rows.Add({t.mediumUrl, stallUrl + t.pictureUrl.substr(slash), t.description, t.albumTitle,
+                  t.barName, t.referer});
+    }
+    ThreadPool pool(kBusyWorkers, kPoolCapacity);
+    std::vector<std::unique_ptr<DownloadTask>> tasks;
+    tasks.reserve(texts.size());
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        tasks.push_back(DownloadTask::Claim(host, rows.At(i), static_cast<int>(i) + 1, folder));
+    }
+    const auto made = Clock::now();
+    for (std::unique_ptr<DownloadTask>& task : tasks) {
+        pool.execute(task.release());
+    }
+    const Offering offering{std::chrono::duration<double>(made - start).count(),
+                            SecondsSince(made)};
+    monitor.RequestCancel();
+    stall.Close();
+    for (IMonitor* task : pool.shutdown()) {
+        delete task;
+    }
+    return offering;
+}
+
+// The same through the queue: from StartDownloads until the start run first polls for a pause,
+// which it does once it has offered every task.
+double StartRunOffer(const std::vector<PictureTexts>& texts) {
+    StallServer stall;
+    BenchMonitor monitor;
+    NullDesktop desktop;
+    DownloadQueue queue(monitor, desktop);
+    queue.SetThreadCount(kBusyWorkers);
+    const std::u16string stallUrl = Utf16(stall.BaseUrl());
+    for (const PictureTexts& t : texts) {
+        const std::size_t slash = t.pictureUrl.find(u"/forum/");
+        queue.AddEntry(t.mediumUrl, stallUrl + t.pictureUrl.substr(slash), t.description,
+                       t.albumTitle, t.barName, t.referer);
+    }
+    const auto start = Clock::now();
+    queue.StartDownloads();
+    while (monitor.FirstPausePoll() < start) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds = std::chrono::duration<double>(monitor.FirstPausePoll() - start).count();
+    monitor.RequestCancel();
+    stall.Close();
+    if (!monitor.WaitUntilStopped(std::chrono::seconds(60))) {
+        std::fprintf(stderr, "the cancelled run did not report\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+std::string Milliseconds(const char* what, double seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.1f ms", what, seconds * 1e3);
+    return text;
+}
+
+}  // namespace
+
+int main() {
+    TempFolder temp("vantrel-p3");
+    DownloadInto(temp.Path());
+    GetSettings().setTimeoutSeconds(60);
+    const std::vector<PictureTexts> texts = MakePictureTexts(kEntries, u"http://127.0.0.1:9");
+
+    GoalReport report("P3");
+    report.Figure(std::to_string(kEntries) + " entries, median of " + std::to_string(kRepetitions) +
+                  " runs in turn with the peers");
+    const std::u16string folder = Utf16(temp.Path().string());
+    std::vector<double> vector, queue, making, offer, deque, startRun;
+    std::size_t vectorBytes = 0, queueBytes = 0;
+    for (int r = 0; r < kRepetitions; ++r) {
+        const Adding toVector = AddToVector(texts);
+        const Adding toQueue = AddToQueue(texts);
+        vector.push_back(toVector.seconds);
+        queue.push_back(toQueue.seconds);
+        vectorBytes = toVector.bytes;
+        queueBytes = toQueue.bytes;
+        deque.push_back(PushToDeque(texts));
+        const Offering offering = OfferToBusyPool(texts, folder);
+        making.push_back(offering.making);
+        offer.push_back(offering.offering);
+        startRun.push_back(StartRunOffer(texts));
+    }
+    report.Figure("adding: " + Milliseconds("AddEntry", Median(queue)) + ", " +
+                  Milliseconds("std::vector push_back", Median(vector)));
+    report.Figure("memory per entry: queue " + std::to_string(queueBytes / kEntries) +
+                  " bytes, vector " + std::to_string(vectorBytes / kEntries) + " bytes");
+    report.Figure("offering to " + std::to_string(kBusyWorkers) +
+                  " busy workers: " + Milliseconds("ThreadPool::execute", Median(offer)) + ", " +
+                  Milliseconds("deque push under a mutex", Median(deque)));
+    report.Figure("the start run's whole loop: " +
+                  Milliseconds("from StartDownloads to its wait", Median(startRun)) + ", of " +
+                  "which making the tasks (DownloadTask::Claim) " +
+                  Milliseconds("takes", Median(making)));
+    report.Ratio("100,000 AddEntry / std::vector push_back", Median(queue), Median(vector),
+                 kAddLimit);
+    report.Ratio("offering 100,000 tasks / deque push under a mutex", Median(offer), Median(deque),
+                 kOfferLimit);
+    return report.Finish();
+}

@@ -3,6 +3,9 @@
 // an empty folder.
 //
 //   download_run_peers [repetitions] [sets, e.g. AC] [vantrel-only]
+//
+// The repetitions apply where a goal is set (5 and 15 threads); the runs at 1 thread, shown for
+// reference, are made once.
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +40,7 @@ constexpr SetPlan kSets[] = {
     {"C", 20000, 8 * kKiB, 0.75},
 };
 constexpr int kThreadCounts[] = {1, 5, 15};
+constexpr int kGoalThreads = 5;
 constexpr double kParallelLimit = 0.5;
 // one port for every run of a bench, so no run meets connections that an earlier one left
 constexpr int kServerPorts = 64;
@@ -137,14 +141,16 @@ int main(int argc, char** argv) {
     Runner runner(temp.Path(), server);
 
     GoalReport report("P1");
-    report.Figure("nginx on 127.0.0.1; wall time from the first AddEntry (or the peer's start) " +
-                  std::string("to the run's report (or its exit), median of ") +
-                  std::to_string(options.repetitions));
+    report.Figure(
+        "nginx on 127.0.0.1; wall time from the first AddEntry (or the peer's start) " +
+        std::string("to the run's report (or its exit); at 5 and 15 threads the median ") + "of " +
+        std::to_string(options.repetitions) + " runs in turn");
     for (std::size_t s = 0; s < sets.size(); ++s) {
         const PictureSet& set = sets[s];
         for (int threads : kThreadCounts) {
             std::vector<double> vantrel, xargs, parallel;
-            for (int r = 0; r < options.repetitions; ++r) {
+            const int runs = threads >= kGoalThreads ? options.repetitions : 1;
+            for (int r = 0; r < runs; ++r) {
                 vantrel.push_back(runner.Vantrel(set, threads));
                 if (options.peers) {
                     xargs.push_back(runner.XargsCurl(set, threads));
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
             report.Figure(what + ": " + Timing("vantrel", Median(vantrel), set) + ", " +
                           Timing("xargs-curl", Median(xargs), set) + ", " +
                           Timing("curl --parallel", Median(parallel), set));
-            if (threads >= 5) {
+            if (threads >= kGoalThreads) {
                 report.Ratio(what + ": vantrel / xargs-curl", Median(vantrel), Median(xargs),
                              plans[s].xargsLimit);
                 report.Ratio(what + ": vantrel / curl --parallel", Median(vantrel),

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "download/download_queue.h"
 #include "download/row_status.h"
@@ -35,9 +36,8 @@ void AddPictures(DownloadQueue& queue, const PictureSet& set) {
     }
 }
 
-QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds,
-                           const BenchMonitor& monitor) {
-    QueueRunResult result{seconds, queue.RowCount(), 0, monitor.StatusText()};
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16string report) {
+    QueueRunResult result{seconds, queue.RowCount(), 0, std::move(report)};
     for (std::size_t row = 0; row < result.rows; ++row) {
         if (queue.CellText(row, kProgressColumn) == u"完成") {
             ++result.done;
@@ -62,7 +62,7 @@ QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return RowsOutcome(queue, seconds, monitor);
+    return RowsOutcome(queue, seconds, monitor.StatusText());
 }
 
 void ExpectAllDone(const QueueRunResult& result, const std::string& what) {

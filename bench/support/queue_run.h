@@ -8,7 +8,6 @@
 #include "support/picture_set.h"
 
 class DownloadQueue;
-class BenchMonitor;
 
 // How a run of the download queue ended.
 struct QueueRunResult {
@@ -28,8 +27,8 @@ void DownloadInto(const std::filesystem::path& folder);
 // the picture's id.
 void AddPictures(DownloadQueue& queue, const PictureSet& set);
 
-// What the queue's rows say once its run has reported.
-QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, const BenchMonitor& monitor);
+// What the queue's rows say once its run has reported with the status text report.
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16string report);
 
 // The core alone, as P1 measures it: a fresh queue with threads workers downloading the set into
 // folder; the time runs from the first AddEntry until the run reports.

@@ -21,7 +21,6 @@ public:
     void Start(std::function<void()> body);
     // Waits for every run, handling the calls they queue for this thread meanwhile.
     void JoinAll();
-    bool AnyRunning() const;
 
 private:
     struct Run {
@@ -29,6 +28,7 @@ private:
         std::shared_ptr<std::atomic<bool>> finished;
     };
 
+    bool AnyRunning() const;
     void JoinFinished();
 
     mutable std::mutex mutex_;

@@ -91,6 +91,7 @@ void CDownloadQueueView::CreateList() {
     list_->setMouseTracking(true);
     list_->viewport()->setMouseTracking(true);
     list_->viewport()->installEventFilter(this);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { hotRow_ = -1; });
     list_->installEventFilter(this);
 
     rowMenu_ = new QMenu(this);
@@ -175,6 +176,9 @@ bool CDownloadQueueView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         HotRow(list_->indexAt(move->position().toPoint()).row());
+    } else if (watched == list_->viewport() && event->type() == QEvent::Leave) {
+        // coming back onto the same row previews it again
+        hotRow_ = -1;
     } else if (event->type() == QEvent::ContextMenu &&
                (watched == list_->viewport() || watched == list_)) {
         const auto* request = static_cast<QContextMenuEvent*>(event);

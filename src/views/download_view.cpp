@@ -57,6 +57,8 @@ CDownloadView::CDownloadView(QWidget* parent)
       client_(std::make_unique<HttpClient>()),
       pool_(std::make_unique<ThreadPool>(kPoolThreads, kPoolCapacity)),
       oneKeyPopup_(new COneKeyParamDlg()) {
+    // QDialog turns a window type of 0 (Qt::Widget) into Qt::Dialog; a page is a child widget
+    setWindowFlags(Qt::Widget);
     barNameBox_->setEditable(true);
     barNameBox_->setInsertPolicy(QComboBox::NoInsert);
     barNameLabel_->setBuddy(barNameBox_);
@@ -204,7 +206,6 @@ void CDownloadView::StartPageRead() {
     if (!ReadControls()) {
         return;
     }
-    oneKey_ = false;
     BeginRun();
     Settings& settings = GetSettings();
     AddBarHistory(settings, barName_.toStdU16String());
@@ -229,7 +230,6 @@ void CDownloadView::StartOneKey() {
     AddBarHistory(settings, barName_.toStdU16String());
     SaveSettings(settings);
     SetStatus(QStringLiteral("开始读取数据"));
-    oneKey_ = true;
     const PageRun run{barName_.toStdU16String(), 1, true, oneKeyPopup_->Count()};
     runs_.Start([this, run] { RunPageThread(run); });
 }
@@ -257,7 +257,7 @@ void CDownloadView::RunPageThread(const PageRun& run) {
         ShowTotals();
         list_->ShowAddedAlbums();
     }
-    EndRun();
+    EndRun(true);
     list_->LoadMissingThumbnails();
 }
 
@@ -283,7 +283,7 @@ void CDownloadView::RunOneKeyPages(const PageRun& run) {
     } while (!Stopping() && std::int64_t{page - 1} * kAlbumsPerPage < totals_.albumTotal &&
              taken < run.wanted);
     ShowTotals();
-    if (!Stopping()) {
+    if (!Stopping() && monitor_ != nullptr) {
         SetStatus(QStringLiteral("添加完成，开始下载"));
         monitor_->ShowQueueAndStart();
     }
@@ -294,12 +294,11 @@ void CDownloadView::Download() {
         return;
     }
     busy_ = true;
-    oneKey_ = false;
     SetRunButtonsEnabled(false);
     ApplyClientTimeouts();
     runs_.Start([this] {
         RunDownloadThread();
-        EndRun();
+        EndRun(false);
     });
 }
 
@@ -311,7 +310,7 @@ void CDownloadView::RunDownloadThread() {
             QueueAlbum(album, album.pictureCount);
         }
     }
-    if (!Stopping()) {
+    if (!Stopping() && monitor_ != nullptr) {
         SetStatus(QStringLiteral("添加完成，开始下载"));
         monitor_->ShowQueueAndStart();
     }
@@ -321,7 +320,7 @@ void CDownloadView::QueueAlbum(const AlbumRecord& album, std::int32_t limit) {
     ReadAlbumPictures(
         *client_, album, limit, [this, &album](const std::vector<PictureRecord>& page) {
             for (const PictureRecord& picture : page) {
-                if (Stopping()) {
+                if (Stopping() || monitor_ == nullptr) {
                     return;
                 }
                 monitor_->AddDownload(picture.mediumUrl, picture.pictureUrl, picture.description,
@@ -340,13 +339,15 @@ void CDownloadView::ShowTotals() {
         this, [this, text] { totalsText_->setText(text); }, Qt::QueuedConnection);
 }
 
-void CDownloadView::EndRun() {
+void CDownloadView::EndRun(bool tickSelectAll) {
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, tickSelectAll] {
             busy_ = false;
             SetRunButtonsEnabled(true);
-            selectAllBox_->setChecked(true);
+            if (tickSelectAll) {
+                selectAllBox_->setChecked(true);
+            }
         },
         Qt::QueuedConnection);
 }

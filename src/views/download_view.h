@@ -83,7 +83,7 @@ private:
     struct PageRun {
         std::u16string barName;
         std::int32_t page = 1;
-        bool oneKey = false;
+        bool oneKey = false;  // else a normal page read
         std::int32_t wanted = 0;
     };
 
@@ -105,7 +105,8 @@ private:
     void RunDownloadThread();
     void QueueAlbum(const AlbumRecord& album, std::int32_t limit);
     void ShowTotals();
-    void EndRun();
+    // Frees the view for the next run; a page read also shows "全选" ticked, as its rows are.
+    void EndRun(bool tickSelectAll);
     void SetRunButtonsEnabled(bool enabled);
     void ApplyClientTimeouts();
     void SetStatus(const QString& text);
@@ -113,7 +114,6 @@ private:
 
     QString barName_ = QStringLiteral("风景");
     std::int32_t page_ = 1;
-    bool oneKey_ = false;
     bool selectAll_ = false;
     // written by the run that holds the view, read by the user-interface thread between runs
     std::u16string lastBarName_;

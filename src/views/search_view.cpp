@@ -95,8 +95,11 @@ void CSearchView::FillBarHistory() {
 
 void CSearchView::ShowOneKeyPopup() {
     COneKeyParamDlg& popup = OneKeyPopup();
-    const QPoint corner = oneKeyButton_->mapToGlobal(oneKeyButton_->rect().bottomRight());
-    popup.move(corner.x() + 1 - popup.width(), corner.y() + 1);
+    // a window never shown reports the toolkit's default size until its layout has settled it
+    popup.adjustSize();
+    const QPoint corner =
+        oneKeyButton_->mapToGlobal(QPoint(oneKeyButton_->width(), oneKeyButton_->height()));
+    popup.move(corner.x() - popup.width(), corner.y());
     popup.show();
 }
 

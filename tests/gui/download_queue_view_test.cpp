@@ -351,6 +351,16 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
 
     MoveOver(1);
     EXPECT_FALSE(preview.isVisible()) << "a row not yet downloaded has nothing to preview";
+    MoveOver(1);
+    MoveOver(0);
+    EXPECT_TRUE(preview.isVisible());
+    preview.hide();
+    MoveOver(0);
+    EXPECT_FALSE(preview.isVisible()) << "the same row again is no new hover";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(List().viewport(), &leave);
+    MoveOver(0);
+    EXPECT_TRUE(preview.isVisible()) << "coming back onto the row previews it again";
 }
 
 TEST_F(QueueViewTest, AHundredThousandRowsShowInOneInsertion) {

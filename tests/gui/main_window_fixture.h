@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -62,6 +63,10 @@ public:
                          [this](const QString& text) { texts_.append(text); });
     }
     bool Saw(const QString& text) const { return texts_.contains(text); }
+    bool SawStartOf(const QString& text) const {
+        return std::any_of(texts_.begin(), texts_.end(),
+                           [&text](const QString& seen) { return seen.startsWith(text); });
+    }
     void Clear() { texts_.clear(); }
 
 private:

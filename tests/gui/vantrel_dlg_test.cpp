@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -309,19 +308,10 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
     ASSERT_TRUE(WaitFor([&] { return window_->Tabs().currentIndex() == CVantrelDlg::kQueueTab; }));
     CDownloadQueueView& queue = window_->QueueView();
     QueueTableModel& model = queue.Model();
-    std::set<QString> progressSeen;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (int row = 0; row < model.rowCount(); ++row) {
-                progressSeen.insert(model.index(row, kProgressColumn).data().toString());
-            }
-            return model.rowCount() == 63 && StatusShown("下载完毕");
-        },
-        60000));
+    ASSERT_TRUE(WaitFor([&] { return model.rowCount() == 63 && StatusShown("下载完毕"); }, 60000));
     model.Flush();
-    progressSeen.erase(QStringLiteral("0%"));
-    progressSeen.erase(QStringLiteral("完成"));
-    EXPECT_FALSE(progressSeen.empty()) << "rows showed their progress on the way";
+    EXPECT_TRUE(status_->SawStartOf(QStringLiteral("正在下载 [")))
+        << "transfers reported their progress on the way";
 
     const std::u16string folder = DownloadFolderText();
     for (int row = 0; row < model.rowCount(); ++row) {

@@ -83,7 +83,9 @@ TEST(ThreadPoolTest, TwelveTasksOnFiveThreadsQueueSevenAndWorkersEndWhenDry) {
         ASSERT_EQ(pool.execute(Gated(journal, id, gate)), 0);
     }
     EXPECT_EQ(pool.liveCount(), 5);
-    ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 5; }));
+    // a worker counts as busy a moment before its task's run begins
+    ASSERT_TRUE(
+        WaitUntil([&] { return pool.busyCount() == 5 && journal.startedSoFar().size() == 5; }));
     std::vector<int> first = journal.startedSoFar();
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4}));

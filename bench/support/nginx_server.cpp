@@ -28,19 +28,27 @@ sockaddr_in LoopbackAddress(int port) {
     return address;
 }
 
-// A port the system has just handed out and taken back; nginx binds it a moment later, and a
-// clash with another program only costs another attempt.
-int UnusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::perror("choosing a port for nginx");
-        std::exit(1);
+// Ports the system has just handed out, all held at once so none comes twice, then given back;
+// nginx binds them a moment later, and a clash with another program only costs another attempt.
+std::vector<int> UnusedPorts(int count) {
+    std::vector<int> ports;
+    std::vector<int> sockets;
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = LoopbackAddress(0);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::perror("choosing a port for nginx");
+            std::exit(1);
+        }
+        sockets.push_back(fd);
+        ports.push_back(ntohs(address.sin_port));
     }
-    close(fd);
-    return ntohs(address.sin_port);
+    for (int fd : sockets) {
+        close(fd);
+    }
+    return ports;
 }
 
 bool Accepts(int port) {
@@ -72,7 +80,6 @@ void WriteConfig(const std::filesystem::path& file, const std::filesystem::path&
            "  sendfile on;\n"
            "  tcp_nopush on;\n"
            "  keepalive_timeout 0;\n"
-           "  open_file_cache max=40000 inactive=120s;\n"
         << "  client_body_temp_path " << w << "/client_body;\n"
         << "  proxy_temp_path " << w << "/proxy;\n"
         << "  fastcgi_temp_path " << w << "/fastcgi;\n"
@@ -116,10 +123,7 @@ std::string NginxServer::NextBaseUrl() {
 
 bool NginxServer::TryStart(const std::filesystem::path& root,
                            const std::filesystem::path& workFolder, int portCount) {
-    ports_.clear();
-    for (int i = 0; i < portCount; ++i) {
-        ports_.push_back(UnusedPort());
-    }
+    ports_ = UnusedPorts(portCount);
     const std::filesystem::path config = workFolder / "nginx.conf";
     WriteConfig(config, root, workFolder, ports_);
     const std::string prefix = workFolder.string() + "/";

@@ -106,7 +106,9 @@ void CVantrelDlg::resizeEvent(QResizeEvent* event) {
     menu_->setGeometry(0, 0, width(), menuHeight);
     tabs_->setGeometry(kSideMargin, menuHeight, width() - 2 * kSideMargin,
                        height() - menuHeight - kBottomBand);
-    status_->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    if (status_) {
+        status_->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    }
 }
 
 void CVantrelDlg::OnTabChanged(int index) {

@@ -1,6 +1,7 @@
 #include "net/http_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,34 @@
 #include "net/url_encode.h"
 
 namespace {
+
+// Counts the bytes of a transfer against its clock: every read time-out must bring at least
+// kMinBytesPerReadTimeout bytes. A time-out of zero or less sets no pace.
+class TransferPace {
+public:
+    explicit TransferPace(int readTimeoutMs)
+        : window_(std::chrono::milliseconds(readTimeoutMs)),
+          windowStart_(std::chrono::steady_clock::now()) {}
+
+    bool Keeps(std::size_t received) {
+        if (window_.count() <= 0) {
+            return true;
+        }
+        bytesInWindow_ += received;
+        const auto now = std::chrono::steady_clock::now();
+        if (bytesInWindow_ >= HttpClient::kMinBytesPerReadTimeout) {
+            bytesInWindow_ = 0;
+            windowStart_ = now;
+            return true;
+        }
+        return now - windowStart_ <= window_;
+    }
+
+private:
+    std::chrono::milliseconds window_;
+    std::chrono::steady_clock::time_point windowStart_;
+    std::size_t bytesInWindow_ = 0;
+};
 
 constexpr int kReceiveSize = 1024;
 constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
@@ -178,6 +207,7 @@ int HttpClient::ReceiveResponse() {
     if (received < 0) {
         return -1;
     }
+    TransferPace pace(socket_.ReadTimeout());
     while (received > 0) {
         if (status_ != nullptr && status_->ShouldStop()) {
             break;
@@ -188,8 +218,14 @@ int HttpClient::ReceiveResponse() {
         body_.append(buffer, static_cast<std::size_t>(received));
         if (!headParser_.HeadFound()) {
             ParseHead();
+            if (!headParser_.HeadFound() && body_.size() > kMaxHeadBytes) {
+                return -1;
+            }
         } else {
             ReportProgress();
+        }
+        if (!pace.Keeps(static_cast<std::size_t>(received))) {
+            return -1;
         }
         received = socket_.Receive(buffer, kReceiveSize, 0);
     }

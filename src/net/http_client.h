@@ -19,6 +19,11 @@ class HttpClient {
 public:
     // A body, as received or as inflated, past this size fails the exchange.
     static constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+    // A response head still without its blank line past this size fails the exchange.
+    static constexpr std::size_t kMaxHeadBytes = std::size_t{64} << 10;
+    // A transfer must bring at least this many bytes within every read time-out, so a server
+    // trickling a byte at a time cannot hold a worker for ever.
+    static constexpr std::size_t kMinBytesPerReadTimeout = 1024;
     // Location hops one Get follows before it fails.
     static constexpr int kMaxRedirects = 20;
 
@@ -55,7 +60,8 @@ private:
 
     int Exchange(const std::u16string& url, bool resetLocalPort);
     std::string BuildRequest(const HttpAddress& address) const;
-    // Answers -1 when the first receive fails, the body grows too large or the caller stops.
+    // Answers -1 when the first receive fails, the head or body grows too large, or the
+    // transfer crawls.
     int ReceiveResponse();
     void ParseHead();
     void ReportProgress();

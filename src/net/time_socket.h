@@ -22,6 +22,7 @@ public:
     void SetConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
     void SetReadTimeout(int milliseconds) { readTimeoutMs_ = milliseconds; }
     void SetWriteTimeout(int milliseconds) { writeTimeoutMs_ = milliseconds; }
+    int ReadTimeout() const { return readTimeoutMs_; }
 
     // The next connection, when closed, releases its local port at once (an abortive close)
     // instead of holding it in TIME_WAIT.

@@ -52,25 +52,23 @@ CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
 
     sizeLabel_ = new QLabel(QStringLiteral("尺寸:"), this);
     sizeLabel_->setAccessibleName(QStringLiteral("尺寸"));
-    AddLink(QStringLiteral("查看大图"), QStringLiteral("查看大图"), &CImageDlg::OpenFile);
-    AddLink(QStringLiteral("设为壁纸"), QStringLiteral("设为壁纸"), &CImageDlg::SetWallpaper);
-    AddLink(QStringLiteral("定位此图"), QStringLiteral("定位此图"), &CImageDlg::RevealFile);
-    AddLink(QStringLiteral("复制网址"), QStringLiteral("复制网址"), &CImageDlg::CopyAddress);
+    AddLink(QStringLiteral("查看大图"), &CImageDlg::OpenFile);
+    AddLink(QStringLiteral("设为壁纸"), &CImageDlg::SetWallpaper);
+    AddLink(QStringLiteral("定位此图"), &CImageDlg::RevealFile);
+    AddLink(QStringLiteral("复制网址"), &CImageDlg::CopyAddress);
 }
 
-QLabel* CImageDlg::AddLink(const QString& text, const QString& accessibleName,
-                           void (CImageDlg::*action)()) {
+void CImageDlg::AddLink(const QString& text, void (CImageDlg::*action)()) {
     auto* link = new QLabel(
         QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>").arg(kLinkColour.name(), text),
         this);
     link->setObjectName(text);
-    link->setAccessibleName(accessibleName);
+    link->setAccessibleName(text);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setFocusPolicy(Qt::TabFocus);
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QLabel::linkActivated, this, [this, action] { (this->*action)(); });
     linkLabels_.append(link);
-    return link;
 }
 
 void CImageDlg::CreatePopup(QWidget* owner) {

@@ -41,8 +41,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    QLabel* AddLink(const QString& text, const QString& accessibleName,
-                    void (CImageDlg::*action)());
+    void AddLink(const QString& text, void (CImageDlg::*action)());
     void LoadPicture(const QString& path);
     bool InPictureArea(const QPoint& point) const;
     bool PointerAway() const;

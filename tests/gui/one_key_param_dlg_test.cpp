@@ -57,7 +57,8 @@ TEST_F(OneKeyPopupTest, RefusesCountsOutsideItsRangeAndStartsNothing) {
         SkinnedMessageBox::ScopedRecorder boxes;
         Count()->setText(QString::fromUtf8(typed));
         Start();
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入一个介于 1 和 100000 之间的整数。")})
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("请输入一个介于 1 和 100000 之间的整数。")})
             << typed;
         EXPECT_TRUE(popup_.isVisible()) << typed;
         EXPECT_EQ(popup_.Count(), 60);

@@ -467,6 +467,28 @@ TEST_F(SearchViewTest, TheCatalogueHandsItsBarToTheBarNameWithoutReadingAPage) {
     EXPECT_TRUE(monitor_.StatusTexts().empty()) << "no page is read";
 }
 
+TEST_F(SearchViewTest, TheBarNameListOffersTheRememberedBarsMostRecentFirst) {
+    SearchLandscape();
+    TypeBarNameAndPressEnter(QStringLiteral("动漫"));
+    ASSERT_TRUE(WaitForRun());
+    CSearchView another(&window_);
+    auto* names = another.findChild<QComboBox*>();
+    QStringList expected;
+    for (const std::u16string& name : GetSettings().barHistory()) {
+        if (!name.empty()) {
+            expected << QString::fromStdU16String(name);
+        }
+    }
+    ASSERT_TRUE(expected.contains(QStringLiteral("动漫")));
+    QStringList shown;
+    for (int i = 0; i < names->count(); ++i) {
+        shown << names->itemText(i);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(names->currentIndex(), -1);
+    EXPECT_EQ(names->currentText(), QStringLiteral("风景"));
+}
+
 class OneKeyTest : public SearchViewTest {
 protected:
     void StartOneKey(const QString& bar, int count) {
@@ -522,6 +544,12 @@ TEST_F(SearchViewTest, ClosingDuringAPageReadStopsTheRun) {
     delete view_;
     view_ = nullptr;
     SUCCEED();
+}
+
+TEST_F(OneKeyTest, AnEmptyBarNameIsReadAsItIs) {
+    StartOneKey(QString(), 60);
+    EXPECT_TRUE(monitor_.Downloads().empty());
+    EXPECT_EQ(TotalsText(), QStringLiteral("共0个相册 【0】页"));
 }
 
 }  // namespace

@@ -53,9 +53,7 @@ protected:
         dialog_.show();
     }
 
-    QString Path(const char16_t* name) const {
-        return folders_.filePath(QString::fromUtf16(name));
-    }
+    QString Path(const char16_t* name) const { return folders_.filePath(QString::fromUtf16(name)); }
     QLineEdit* Threads() { return Find<QLineEdit>(dialog_, "threadEdit"); }
     QLineEdit* Timeout() { return Find<QLineEdit>(dialog_, "timeoutEdit"); }
     QComboBox* Folders() { return Find<QComboBox>(dialog_, "folderList"); }
@@ -278,7 +276,8 @@ TEST_F(AdvancedSettingsDialogTest, HelpDialogShowsElevenLinesOverItsPicture) {
     EXPECT_EQ(picture->pixmap().size(), QSize(500, 233));
     const QList<QLabel*> lines = picture->findChildren<QLabel*>();
     ASSERT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines.first()->text(), QStringLiteral("设置前后缀，可以在图片本来的文件名前后加上指定的字符"));
+    EXPECT_EQ(lines.first()->text(),
+              QStringLiteral("设置前后缀，可以在图片本来的文件名前后加上指定的字符"));
     EXPECT_TRUE(lines[1]->text().startsWith(QStringLiteral("如：图片本来的文件名为：")));
     EXPECT_TRUE(lines[4]->text().startsWith(QStringLiteral("则最后的图片名将变为")));
     EXPECT_EQ(lines.last()->text(), QStringLiteral("?2:图片在相册中的序号"));

@@ -194,6 +194,22 @@ TEST_F(HttpClientTest, BodiesPastTheLimitFail) {
     EXPECT_EQ(client.Get(Url("/huge"), false, false), -1);
 }
 
+TEST_F(HttpClientTest, EndlessHeadsAndCrawlingTransfersFail) {
+    ScriptedServer::Reply endlessHead = ScriptedServer::Whole("HTTP/1.0 200 OK\r\n");
+    endlessHead.pieces.push_back({"a: b\r\n", milliseconds(0), 20000});
+    endlessHead.pieces.push_back({"\r\nbody"});
+    server.AddReply(endlessHead);
+    EXPECT_EQ(client.Get(Url("/head"), false, false), -1);
+
+    client.Socket().SetReadTimeout(1000);
+    ScriptedServer::Reply trickle = ScriptedServer::Whole("HTTP/1.0 200 OK\r\n\r\n");
+    for (int i = 0; i < 10; ++i) {
+        trickle.pieces.push_back({"x", milliseconds(300)});
+    }
+    server.AddReply(trickle);
+    EXPECT_EQ(client.Get(Url("/trickle"), false, false), -1);
+}
+
 TEST_F(HttpClientTest, ReportsProgressOncePerReadAfterTheHead) {
     RecordingStatus status;
     client.SetStatus(&status);

@@ -1,6 +1,14 @@
-#include "platform/wallpaper_commands.h"
+#include "platform/qt_desktop_services.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "platform/wallpaper_commands.h"
 
 namespace {
 
@@ -49,6 +57,22 @@ TEST(WallpaperCommandsTest, SetsEveryXfceBackdropImage) {
     EXPECT_EQ(calls[1].arguments.at(3),
               QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace1/last-image"));
     EXPECT_EQ(XfceListCall().arguments.last(), QStringLiteral("-l"));
+}
+
+TEST(QtDesktopServicesTest, CopiesPlainTextFromAnyThread) {
+    QtDesktopServices desktop;
+    desktop.CopyText(u"http://127.0.0.1:1/forum/pic/item/甲.jpg");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("http://127.0.0.1:1/forum/pic/item/甲.jpg"));
+
+    std::thread run([&desktop] { desktop.CopyText(u"http://127.0.0.1:1/b.jpg"); });
+    run.join();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return QGuiApplication::clipboard()->text() ==
+                   QStringLiteral("http://127.0.0.1:1/b.jpg");
+        },
+        5000));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "download/naming_rules.h"
 #include "download/picture_file.h"
 #include "download/row_texts.h"
-#include "download/transfer_check.h"
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/http_client.h"
@@ -73,7 +72,7 @@ void DownloadTask::run() {
                                 BuildFileName(CurrentNamingRules(), texts.description,
                                               sequenceNumber_, extension.text, album);
     // a cut or undecodable body is never saved, so no picture shows as done that is not whole
-    const bool saved = result == 0 && IsCompleteTransfer(client) && WritePictureFile(path, body);
+    const bool saved = result == 0 && client.BodyIsComplete() && WritePictureFile(path, body);
     entry.SetState(EntryState::Finished);
     host_.rows.UpdateRow(entry, size, size,
                          saved && extension.recognised ? RowStatus::Done : RowStatus::Failed, path,

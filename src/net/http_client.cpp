@@ -155,6 +155,8 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
     body_.clear();
     headParser_.Reset();
     announcedLength_ = 0;
+    encodedBody_ = false;
+    interrupted_ = false;
     const std::optional<HttpAddress> address = HttpAddress::Parse(url);
     if (!address) {
         return -1;
@@ -171,6 +173,7 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
             result = ReceiveResponse();
         }
     } catch (const RootException& error) {
+        interrupted_ = true;
         body_ += GbkBytes(error.Message());
     }
     socket_.Close();
@@ -244,9 +247,15 @@ void HttpClient::ReportProgress() {
     }
 }
 
+bool HttpClient::BodyIsComplete() const {
+    return !interrupted_ && (encodedBody_ || body_.size() >= static_cast<std::size_t>(
+                                                                 std::max(announcedLength_, 0)));
+}
+
 int HttpClient::DecodeContent() {
     const std::u16string encoding = Trimmed(GbkText(FindHeader("Content-Encoding")));
-    if (encoding != u"gzip" && encoding != u"deflate") {
+    encodedBody_ = encoding == u"gzip" || encoding == u"deflate";
+    if (!encodedBody_) {
         return 0;
     }
     std::string inflated;

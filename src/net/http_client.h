@@ -51,6 +51,9 @@ public:
     const HeaderList& ResponseHeaders() const { return responseHeaders_; }
     // The last response's body, decoded.
     const std::string& Body() const { return body_; }
+    // Whether the last body arrived whole: no time-out or send failure cut it, and it reached the
+    // response's Content-Length. An encoded body is judged by its inflation, so it counts here.
+    bool BodyIsComplete() const;
 
 private:
     struct Cookie {
@@ -78,4 +81,6 @@ private:
     IDownloadStatus* status_ = nullptr;
     ResponseHeadParser headParser_;
     int announcedLength_ = 0;
+    bool encodedBody_ = false;
+    bool interrupted_ = false;  // a socket failure ended the last exchange
 };

@@ -210,6 +210,23 @@ TEST_F(HttpClientTest, EndlessHeadsAndCrawlingTransfersFail) {
     EXPECT_EQ(client.Get(Url("/trickle"), false, false), -1);
 }
 
+TEST_F(HttpClientTest, BodyIsCompleteOnlyWhenItReachesItsLengthUninterrupted) {
+    server.AddReply(ScriptedServer::Whole("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n12345"));
+    ASSERT_EQ(client.Get(Url("/short"), false, false), 0);
+    EXPECT_FALSE(client.BodyIsComplete());
+
+    server.AddReply(ScriptedServer::Whole("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n12345"));
+    ASSERT_EQ(client.Get(Url("/whole"), false, false), 0);
+    EXPECT_TRUE(client.BodyIsComplete());
+
+    client.Socket().SetReadTimeout(500);
+    ScriptedServer::Reply stalls = ScriptedServer::Whole("HTTP/1.0 200 OK\r\n\r\npart");
+    stalls.ending = ScriptedServer::Ending::Silence;
+    server.AddReply(stalls);
+    ASSERT_EQ(client.Get(Url("/stalls"), false, false), 0);
+    EXPECT_FALSE(client.BodyIsComplete());
+}
+
 TEST_F(HttpClientTest, ReportsProgressOncePerReadAfterTheHead) {
     RecordingStatus status;
     client.SetStatus(&status);

@@ -21,7 +21,7 @@ DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& pa
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     paused_.DiscardAll();
     if (host_.rows.Count() == 0) {
-        ReportEnd();
+        ReportEnd({});
         return;
     }
     for (std::size_t i = 0; !Closing(); ++i) {
@@ -37,14 +37,16 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     if (Closing()) {
         return;
     }
-    ReportEnd();
+    ReportEnd(LastBarFolder(downloadFolder));
+}
+
+std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder) const {
     const std::size_t count = host_.rows.Count();
     if (host_.monitor.IsCancelRequested() || count == 0) {
-        return;
+        return {};
     }
-    if (QueueRows::EntryRef last = host_.rows.At(count - 1)) {
-        desktop_.OpenWithProgram(downloadFolder + u"/" + last->Texts().barName);
-    }
+    QueueRows::EntryRef last = host_.rows.At(count - 1);
+    return last ? downloadFolder + u"/" + last->Texts().barName : std::u16string();
 }
 
 void DownloadRuns::ResumeRun() {
@@ -59,10 +61,7 @@ void DownloadRuns::ResumeRun() {
     if (Closing()) {
         return;
     }
-    ReportEnd();
-    if (!folder.empty()) {
-        desktop_.OpenWithProgram(folder);
-    }
+    ReportEnd(folder);
 }
 
 void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
@@ -75,7 +74,7 @@ void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& download
     }
     WaitForPool(true);
     if (!Closing()) {
-        ReportEnd();
+        ReportEnd({});
     }
 }
 
@@ -116,12 +115,16 @@ bool DownloadRuns::SleepUnlessClosing(int milliseconds) {
     return !Closing();
 }
 
-void DownloadRuns::ReportEnd() {
+void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
     IStatusMonitor& monitor = host_.monitor;
     const bool cancelled = monitor.IsCancelRequested();
     const bool paused = !cancelled && monitor.IsPauseRequested();
     monitor.SetStatusText(cancelled ? u"下载取消" : paused ? u"下载暂停" : u"下载完毕");
     // a pause that came too late to hold any task back leaves nothing to resume
     buttons_.Set(paused && !paused_.Empty() ? QueueButtons::Paused() : QueueButtons::Idle());
+    // opened before the stop notice, so a stopped run has done all it will do
+    if (!folderToOpen.empty()) {
+        desktop_.OpenWithProgram(folderToOpen);
+    }
     monitor.NotifyQueueStopped();
 }

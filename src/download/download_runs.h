@@ -31,7 +31,10 @@ private:
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder);
     void WaitForPool(bool cancelEndsWait);
     bool SleepUnlessClosing(int milliseconds);
-    void ReportEnd();
+    // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
+    std::u16string LastBarFolder(const std::u16string& downloadFolder) const;
+    // The report, the buttons, the folder (when one is given), then the stop notice.
+    void ReportEnd(const std::u16string& folderToOpen);
 
     DownloadHost& host_;
     ThreadPool& pool_;

@@ -44,36 +44,14 @@ ScriptedServer::Reply Slowly(const std::string& head, const std::string& body) {
 }
 
 // Raises the cancel request as soon as the transfer reports its fifth block.
-class CancellingMonitor final : public IStatusMonitor {
+class CancellingMonitor final : public FakeStatusMonitor {
 public:
-    explicit CancellingMonitor(FakeStatusMonitor& inner) : inner_(inner) {}
-    void ReportCount(int count) override { inner_.ReportCount(count); }
     void SetStatusText(const std::u16string& text) override {
         if (text.starts_with(u"正在下载 [")) {
-            inner_.RequestCancel();
+            RequestCancel();
         }
-        inner_.SetStatusText(text);
+        FakeStatusMonitor::SetStatusText(text);
     }
-    void ShowWorkerStatus(long id, const std::u16string& text, int value) override {
-        inner_.ShowWorkerStatus(id, text, value);
-    }
-    void RequestCancel() override { inner_.RequestCancel(); }
-    bool IsCancelRequested() override { return inner_.IsCancelRequested(); }
-    void RequestPause() override { inner_.RequestPause(); }
-    bool IsPauseRequested() override { return inner_.IsPauseRequested(); }
-    void ClearRequests() override { inner_.ClearRequests(); }
-    void NotifyQueueStopped() override { inner_.NotifyQueueStopped(); }
-    void AddDownload(const std::u16string&, const std::u16string&, const std::u16string&,
-                     const std::u16string&, const std::u16string&, const std::u16string&) override {
-    }
-    void SetThreadCount(int) override {}
-    void ShowQueueAndStart() override {}
-    void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
-                     bool) override {}
-    void ClearQueue() override {}
-
-private:
-    FakeStatusMonitor& inner_;
 };
 
 // Reads the last row's progress cell whenever the row changes, as the view would.
@@ -221,7 +199,7 @@ TEST(PictureFileTest, ReplacesWholeAndLeavesNoTemporaryFile) {
 TEST_F(DownloadTaskTest, CancelMidTransferWritesNothingAndRequeuesTheEntry) {
     ScriptedServer::Reply reply = Slowly(Head("image/jpeg", 20000), Picture(20000));
     server.AddReply(reply);
-    CancellingMonitor cancelling(monitor);
+    CancellingMonitor cancelling;
     Download("/slow", cancelling);
     EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(State(), EntryState::Waiting);

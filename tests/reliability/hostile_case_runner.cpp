@@ -15,12 +15,12 @@
 #include "download/row_status.h"
 #include "net/http_client.h"
 #include "reliability/quiet_desktop.h"
-#include "reliability/quiet_monitor.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "site/site_urls.h"
+#include "support/quiet_status_monitor.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     settings.setDownloadFolder(PathText(scratch + "/downloads"));
     OverrideSiteUrlsForTesting(forum, forum);
 
-    QuietMonitor monitor;
+    QuietStatusMonitor monitor;
     QuietDesktop desktop;
     DownloadQueue queue(monitor, desktop);
     queue.SetThreadCount(kThreads);

@@ -172,7 +172,7 @@ TEST_F(CatalogDialogTest, TurnsThePagesOfASubCategory) {
     EXPECT_EQ(driver_.BarNames().size(), static_cast<int>(page1.barNames.size()));
     EXPECT_EQ(driver_.BarNames().first().toStdU16String(), page1.barNames.front());
     EXPECT_EQ(driver_.PageCountText(), QStringLiteral("共【%1】页").arg(last));
-    dialog_checks::SaveScreenshot(dialog_, QStringLiteral("catalog_dialog"));
+    SaveScreenshot(dialog_, QStringLiteral("catalog_dialog"));
 
     driver_.Press("previousButton");
     driver_.PageBox()->setText(QStringLiteral("7"));

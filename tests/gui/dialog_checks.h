@@ -9,20 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "gui/screenshot.h"
 #include "skin/vantrel_style.h"
 
 // Checks shared by the tests of the skinned dialogs.
 namespace dialog_checks {
-
-// Saves what a user would see under $VANTREL_SCREENSHOT_DIR/<name>.png.
-inline void SaveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 // The controls that Tab reaches, in the order it reaches them.
 inline QList<QWidget*> TabChain(QWidget& window) {

@@ -226,7 +226,7 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
         }
         return false;
     })) << "a row shows its progress bar while its picture arrives";
-    SaveScreenshot(*window_, QStringLiteral("queue_tab_running.png"));
+    SaveScreenshot(*window_, QStringLiteral("queue_tab_running"));
 
     Press("暂停");
     ASSERT_TRUE(WaitFor([&] { return Enabled("继续") && View().BusyCount() == 0; }));
@@ -335,7 +335,7 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     const QPoint listTopLeft = List().mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(preview.geometry().right() + 1, listTopLeft.x());
     EXPECT_EQ(preview.geometry().top(), listTopLeft.y());
-    SaveScreenshot(preview, QStringLiteral("queue_preview.png"));
+    SaveScreenshot(preview, QStringLiteral("queue_preview"));
 
     const std::u16string file = Cell(0, kTargetColumn).toStdU16String();
     const std::u16string address = server_.BaseUrlText() + PicturePath(1);

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "gui/fake_desktop_services.h"
+#include "gui/screenshot.h"
 
 namespace {
 
@@ -147,12 +148,8 @@ TEST_F(ImageDlgTest, CentresANarrowPictureUnderItsCaptionStrip) {
     // the dark strip over the bottom 30 rows of the picture
     EXPECT_LT(shot.pixelColor(left + 2, 285).lightness(), QColor(40, 120, 200).lightness());
     EXPECT_EQ(shot.pixelColor(left + 2, 265), QColor(40, 120, 200));
-    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        Show(MakePicture(QStringLiteral("landscape.png"), 600, 400));
-        popup_->grab().save(QDir(folder).filePath(QStringLiteral("preview_popup.png")));
-    }
+    Show(MakePicture(QStringLiteral("landscape.png"), 600, 400));
+    SaveScreenshot(*popup_, QStringLiteral("preview_popup"));
 }
 
 TEST_F(ImageDlgTest, AFileThatIsNoPictureShowsTheNoPictureImage) {

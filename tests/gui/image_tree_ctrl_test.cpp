@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 
 #include "gui/recording_status_monitor.h"
+#include "gui/screenshot.h"
 #include "support/scripted_server.h"
 #include "views/make_thumbnail.h"
 
@@ -92,15 +93,6 @@ bool HasWhiteText(const QImage& thumbnail) {
 std::string HttpReply(const QByteArray& body, const char* type) {
     return "HTTP/1.0 200 OK\r\nContent-Type: " + std::string(type) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.toStdString();
-}
-
-void SaveScreenshot(QWidget& widget, const char* name) {
-    const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromUtf8(name)));
 }
 
 TEST(CenteredSquareTest, TakesTheMiddleOfTheLongerSide) {
@@ -234,7 +226,7 @@ TEST_F(ImageTreeCtrlTest, ShowsQueuedAlbumsAsTickedRowsNumberedFromOne) {
     });
     EXPECT_EQ(first, Album("a1", u"湖.边.的树"));
     EXPECT_EQ(second, Album("a2", u"【无】", 0));
-    SaveScreenshot(list_, "image_tree_ctrl_placeholders.png");
+    SaveScreenshot(list_, QStringLiteral("image_tree_ctrl_placeholders"));
 }
 
 TEST_F(ImageTreeCtrlTest, AnAlbumShownAlreadyBecomesASecondRow) {
@@ -274,7 +266,7 @@ TEST_F(ImageTreeCtrlTest, ReplacesPlaceholdersByCroppedCoversWithTheirCounts) {
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[texts.size() - 2], u"【2/2】个图片");
     EXPECT_EQ(texts.back(), u"");
-    SaveScreenshot(list_, "image_tree_ctrl_thumbnails.png");
+    SaveScreenshot(list_, QStringLiteral("image_tree_ctrl_thumbnails"));
 
     LoadThumbnails();
     EXPECT_EQ(server_.ConnectionCount(), 2u) << "made thumbnails are not fetched again";

@@ -16,6 +16,7 @@
 
 #include "app/vantrel_dlg.h"
 #include "gui/fake_desktop_services.h"
+#include "gui/screenshot.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
 #include "skin/norm_static.h"
@@ -72,15 +73,6 @@ public:
 private:
     QStringList texts_;
 };
-
-inline void SaveScreenshot(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name));
-}
 
 // The main window shown on screen, with the desktop recorded.
 class MainWindowTest : public ::testing::Test {

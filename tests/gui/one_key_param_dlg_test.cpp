@@ -48,7 +48,7 @@ TEST_F(OneKeyPopupTest, OpensHiddenAndShowsSixtyTheFirstTime) {
     EXPECT_EQ(popup_.focusWidget(), Count());
     dialog_checks::ExpectEveryControlNamed(popup_);
     EXPECT_EQ(dialog_checks::AccessibleName(Count()), QStringLiteral("数量"));
-    dialog_checks::SaveScreenshot(popup_, QStringLiteral("one_key_popup"));
+    SaveScreenshot(popup_, QStringLiteral("one_key_popup"));
 }
 
 TEST_F(OneKeyPopupTest, RefusesCountsOutsideItsRangeAndStartsNothing) {

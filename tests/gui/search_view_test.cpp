@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include "gui/recording_status_monitor.h"
+#include "gui/screenshot.h"
 #include "net/http_client.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -54,15 +55,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
-}
-
-void SaveScreenshot(QWidget& widget, const char* name) {
-    const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromUtf8(name)));
 }
 
 // What the sample forum holds, read with the site code on the test's own thread.
@@ -234,7 +226,7 @@ TEST_F(SearchViewTest, EnterSearchesTheTrimmedBarAndShowsItsFirstPageWithThumbna
     EXPECT_EQ(thumbnail.size(), QSize(100, 100));
     const std::vector<std::u16string> history = GetSettings().barHistory();
     EXPECT_NE(std::find(history.begin(), history.end(), u"风景"), history.end());
-    SaveScreenshot(*view_, "search_view_thumbnails.png");
+    SaveScreenshot(*view_, QStringLiteral("search_view_thumbnails"));
 }
 
 TEST_F(SearchViewTest, PagesForwardAndBackWithinTheBarsPages) {
@@ -301,13 +293,13 @@ TEST_F(SearchViewTest, SwitchesBetweenListAndThumbnailsFromTheBasicSettings) {
     ASSERT_EQ(List().GetItemCount(), 30);
     QTest::qWait(300);
     EXPECT_EQ(List().GetItemData(0), 0) << "the list view loads no covers";
-    SaveScreenshot(*view_, "search_view_list.png");
+    SaveScreenshot(*view_, QStringLiteral("search_view_list"));
 
     ApplyDisplayMode(0);
     EXPECT_EQ(List().GetView(), CColorListCtrl::View::LargeIcon);
     EXPECT_EQ(List().ListMode(), CImageTreeCtrl::kThumbnails);
     ASSERT_TRUE(WaitForThumbnails()) << "switching back loads the missing covers";
-    SaveScreenshot(*view_, "search_view_list_then_thumbnails.png");
+    SaveScreenshot(*view_, QStringLiteral("search_view_list_then_thumbnails"));
 }
 
 TEST_F(SearchViewTest, DownloadHandsEveryPictureOfTheTickedAlbumsOverInOrder) {
@@ -319,7 +311,7 @@ TEST_F(SearchViewTest, DownloadHandsEveryPictureOfTheTickedAlbumsOverInOrder) {
     }
     List().SetCheck(1, true);
     List().SetCheck(2, true);
-    SaveScreenshot(*view_, "search_view_two_ticked.png");
+    SaveScreenshot(*view_, QStringLiteral("search_view_two_ticked"));
 
     Click("下载");
     EXPECT_FALSE(Button("下载").isEnabled());
@@ -518,7 +510,7 @@ TEST_F(OneKeyTest, SixtyPicturesComeFromTheFirstAlbumOn) {
     EXPECT_EQ(List().GetItemCount(), 0);
     const std::vector<std::u16string> texts = monitor_.StatusTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"添加完成，开始下载"), texts.end());
-    SaveScreenshot(*view_, "search_view_one_key.png");
+    SaveScreenshot(*view_, QStringLiteral("search_view_one_key"));
 }
 
 TEST_F(OneKeyTest, MorePicturesThanTheBarHasQueueEveryAlbumOfEveryPage) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-using dialog_checks::SaveScreenshot;
-
 template <typename T>
 T* Find(QWidget& dialog, const char* name) {
     T* child = dialog.findChild<T*>(QString::fromLatin1(name));

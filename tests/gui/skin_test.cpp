@@ -30,7 +30,6 @@
 
 namespace {
 
-using dialog_checks::SaveScreenshot;
 using SkinTest = dialog_checks::StyledDialogTest;
 
 // Counts how many pixels inside the rectangle are clearly red.

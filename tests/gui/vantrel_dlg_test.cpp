@@ -126,7 +126,9 @@ TEST_F(VantrelDlgTest, StatusTextsFromAnyThreadReachTheLine) {
 TEST_F(VantrelDlgTest, APreviewWithoutFileHidesThePopup) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("a.png"));
-    QImage(200, 100, QImage::Format_RGB32).save(path);
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path));
     QWidget* anchor = &window_->QueueView().List();
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     window_->ShowPreview(u"说明", path.toStdU16String(), u"http://x/a.jpg", anchor, true);
@@ -169,7 +171,7 @@ TEST_F(VantrelDlgTest, TheAboutBoxShowsTheVersion) {
                            auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
                            ASSERT_NE(version, nullptr);
                            EXPECT_EQ(version->text(), QStringLiteral("Vantrel，V2.0 版"));
-                           SaveScreenshot(about, QStringLiteral("about_box.png"));
+                           SaveScreenshot(about, QStringLiteral("about_box"));
                            QAbstractButton* ok = ButtonLabelled(about, QStringLiteral("确定"));
                            ASSERT_NE(ok, nullptr);
                            ok->click();
@@ -294,7 +296,7 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
         }
         return true;
     }));
-    SaveScreenshot(*window_, QStringLiteral("album_tab.png"));
+    SaveScreenshot(*window_, QStringLiteral("album_tab"));
 
     const int small = RowOfTitle(u"【无】");
     const int sunset = RowOfTitle(u"海边日落");

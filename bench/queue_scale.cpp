@@ -2,6 +2,7 @@
 // the start run offering their tasks to a pool whose workers are all busy against a deque push
 // under a mutex; the memory an entry takes.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr int kBusyWorkers = 5;
 constexpr std::uint32_t kPoolCapacity = 100000;
+constexpr std::size_t kOfferBatch = 500;
 constexpr int kRepetitions = 5;
 constexpr double kAddLimit = 3.0;
 constexpr double kOfferLimit = 3.0;
@@ -87,18 +89,24 @@ Adding AddToQueue(const std::vector<PictureTexts>& texts) {
 double PushToDeque(const std::vector<PictureTexts>& texts) {
     std::mutex mutex;
     std::deque<const PictureTexts*> queue;
-    const auto start = Clock::now();
-    for (const PictureTexts& t : texts) {
-        std::lock_guard lock(mutex);
-        queue.push_back(&t);
+    double seconds = 0;
+    for (std::size_t first = 0; first < texts.size(); first += kOfferBatch) {
+        const std::size_t end = std::min(texts.size(), first + kOfferBatch);
+        const auto start = Clock::now();
+        for (std::size_t i = first; i < end; ++i) {
+            std::lock_guard lock(mutex);
+            queue.push_back(&texts[i]);
+        }
+        seconds += SecondsSince(start);
     }
-    const double seconds = SecondsSince(start);
     benchmark::DoNotOptimize(queue.back());
     return seconds;
 }
 
-// The start run's way of offering, step by step: the tasks are made for their entries first, then
-// handed to a pool whose first workers take the first tasks and wait on the stalling server.
+// The start run's way of offering, step by step: tasks are made for a batch of entries, then handed
+// to a pool whose first workers take the first tasks and wait on the stalling server. Batches keep
+// the tasks fresh in the cache when they are offered, as the start run, which offers each task as
+// soon as it is made, has them.
 struct Offering {
     double making = 0;
     double offering = 0;
@@ -117,18 +125,22 @@ Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16s
                   t.barName, t.referer});
     }
     ThreadPool pool(kBusyWorkers, kPoolCapacity);
-    std::vector<std::unique_ptr<DownloadTask>> tasks;
-    tasks.reserve(texts.size());
-    const auto start = Clock::now();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        tasks.push_back(DownloadTask::Claim(host, rows.At(i), static_cast<int>(i) + 1, folder));
+    Offering offering;
+    std::vector<std::unique_ptr<DownloadTask>> batch;
+    for (std::size_t first = 0; first < texts.size(); first += kOfferBatch) {
+        const std::size_t end = std::min(texts.size(), first + kOfferBatch);
+        const auto start = Clock::now();
+        for (std::size_t i = first; i < end; ++i) {
+            batch.push_back(DownloadTask::Claim(host, rows.At(i), static_cast<int>(i) + 1, folder));
+        }
+        const auto made = Clock::now();
+        for (std::unique_ptr<DownloadTask>& task : batch) {
+            pool.execute(task.release());
+        }
+        offering.offering += SecondsSince(made);
+        offering.making += std::chrono::duration<double>(made - start).count();
+        batch.clear();
     }
-    const auto made = Clock::now();
-    for (std::unique_ptr<DownloadTask>& task : tasks) {
-        pool.execute(task.release());
-    }
-    const Offering offering{std::chrono::duration<double>(made - start).count(),
-                            SecondsSince(made)};
     monitor.RequestCancel();
     stall.Close();
     for (IMonitor* task : pool.shutdown()) {

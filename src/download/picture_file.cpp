@@ -13,12 +13,14 @@
 
 namespace {
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string TemporaryPath(const std::string& path) {
     static std::atomic<std::uint64_t> counter{0};
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + ".vantrel-" + std::to_string(getpid()) + "-" +
+    return FolderOf(path) + ".vantrel-" + std::to_string(getpid()) + "-" +
            std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
 }
 
@@ -36,13 +38,42 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-bool WritePictureFile(const std::u16string& path, std::string_view bytes) {
-    const std::string target = FileSystemPath(path);
-    if (target.empty() || target.back() == '/') {
+// Gives the written, still unnamed file of fd the name target: a new name takes one directory
+// operation; an existing file is replaced through a temporary name.
+bool LinkInto(int fd, const std::string& target) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno != EEXIST) {
         return false;
     }
+    const std::string temporary = TemporaryPath(target);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return false;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes into an unnamed file in the target's folder (nothing to clean up after a crash), then
+// links it into place; -1 when the file system has no unnamed files.
+int WriteUnnamed(const std::string& target, std::string_view bytes) {
+    const std::string folder = FolderOf(target);
+    const int fd =
+        open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    const bool saved = WriteAll(fd, bytes) && LinkInto(fd, target);
+    const bool closed = close(fd) == 0;
+    return saved && closed ? 1 : 0;
+}
+
+bool WriteNamedThenRename(const std::string& target, std::string_view bytes) {
     const std::string temporary = TemporaryPath(target);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -55,4 +86,18 @@ bool WritePictureFile(const std::u16string& path, std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WritePictureFile(const std::u16string& path, std::string_view bytes) {
+    const std::string target = FileSystemPath(path);
+    if (target.empty() || target.back() == '/') {
+        return false;
+    }
+    const int unnamed = WriteUnnamed(target, bytes);
+    if (unnamed >= 0) {
+        return unnamed == 1;
+    }
+    return WriteNamedThenRename(target, bytes);
 }

@@ -63,7 +63,7 @@ void DownloadTask::run() {
         Requeue();
         return;
     }
-    const std::string& body = client.Body();
+    const std::string_view body = client.Body();
     const auto size = static_cast<int64_t>(body.size());
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 

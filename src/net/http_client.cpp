@@ -152,11 +152,11 @@ std::vector<std::string> HttpClient::FindAllHeaders(std::string_view name) const
 
 int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
     responseHeaders_.clear();
-    body_.clear();
-    headParser_.Reset();
-    announcedLength_ = 0;
+    body_.Clear();
     encodedBody_ = false;
     interrupted_ = false;
+    headParser_.Reset();
+    announcedLength_ = 0;
     const std::optional<HttpAddress> address = HttpAddress::Parse(url);
     if (!address) {
         return -1;
@@ -174,7 +174,8 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
         }
     } catch (const RootException& error) {
         interrupted_ = true;
-        body_ += GbkBytes(error.Message());
+        const std::string message = GbkBytes(error.Message());
+        body_.Append(message.data(), message.size());
     }
     socket_.Close();
     if (result != 0 || (status_ != nullptr && status_->ShouldStop())) {
@@ -215,13 +216,13 @@ int HttpClient::ReceiveResponse() {
         if (status_ != nullptr && status_->ShouldStop()) {
             break;
         }
-        if (body_.size() + static_cast<std::size_t>(received) > kMaxBodyBytes) {
+        if (body_.Size() + static_cast<std::size_t>(received) > kMaxBodyBytes) {
             return -1;
         }
-        body_.append(buffer, static_cast<std::size_t>(received));
+        body_.Append(buffer, static_cast<std::size_t>(received));
         if (!headParser_.HeadFound()) {
             ParseHead();
-            if (!headParser_.HeadFound() && body_.size() > kMaxHeadBytes) {
+            if (!headParser_.HeadFound() && body_.Size() > kMaxHeadBytes) {
                 return -1;
             }
         } else {
@@ -236,19 +237,19 @@ int HttpClient::ReceiveResponse() {
 }
 
 void HttpClient::ParseHead() {
-    if (headParser_.ParseHead(body_, responseHeaders_)) {
+    if (headParser_.ParseHead(body_.Small(), responseHeaders_)) {
         announcedLength_ = DecimalOf(FindHeader("Content-Length"));
     }
 }
 
 void HttpClient::ReportProgress() {
     if (status_ != nullptr) {
-        status_->ReportProgress(announcedLength_, static_cast<std::int32_t>(body_.size()));
+        status_->ReportProgress(announcedLength_, static_cast<std::int32_t>(body_.Size()));
     }
 }
 
 bool HttpClient::BodyIsComplete() const {
-    return !interrupted_ && (encodedBody_ || body_.size() >= static_cast<std::size_t>(
+    return !interrupted_ && (encodedBody_ || body_.Size() >= static_cast<std::size_t>(
                                                                  std::max(announcedLength_, 0)));
 }
 
@@ -259,10 +260,10 @@ int HttpClient::DecodeContent() {
         return 0;
     }
     std::string inflated;
-    if (Inflate(body_, inflated, kMaxBodyBytes) != 0) {
+    if (Inflate(body_.View(), inflated, kMaxBodyBytes) != 0) {
         return -1;
     }
-    body_ = std::move(inflated);
+    body_.Assign(std::move(inflated));
     return 0;
 }
 

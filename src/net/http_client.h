@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/download_status.h"
+#include "net/receive_buffer.h"
 #include "net/response_head_parser.h"
 #include "net/time_socket.h"
 
@@ -50,7 +51,7 @@ public:
 
     const HeaderList& ResponseHeaders() const { return responseHeaders_; }
     // The last response's body, decoded.
-    const std::string& Body() const { return body_; }
+    std::string_view Body() const { return body_.View(); }
     // Whether the last body arrived whole: no time-out or send failure cut it, and it reached the
     // response's Content-Length. An encoded body is judged by its inflation, so it counts here.
     bool BodyIsComplete() const;
@@ -77,7 +78,7 @@ private:
     std::vector<Cookie> cookies_;
     std::map<std::u16string, std::u16string> requestHeaders_;
     TimeSocket socket_;
-    std::string body_;
+    ReceiveBuffer body_;
     IDownloadStatus* status_ = nullptr;
     ResponseHeadParser headParser_;
     int announcedLength_ = 0;

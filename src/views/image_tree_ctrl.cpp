@@ -129,7 +129,7 @@ bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
     client.SetStatus(&stopStatus);
     client.SetRequestHeader(u"Referer", referer_);
     client.Get(job.coverUrl.toStdU16String(), false, false);
-    const std::string& body = client.Body();
+    const std::string_view body = client.Body();
     const QImage thumbnail = MakeThumbnail(body, job.pictureCount, job.font);
     if (thumbnail.isNull()) {
         return false;

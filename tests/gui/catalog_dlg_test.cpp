@@ -141,7 +141,8 @@ TEST_F(CatalogDialogTest, ShowsTheCategoriesASecondAfterOpening) {
     QTest::qWait(500);
     EXPECT_EQ(source_.CategoryReads(), 0);
     driver_.WaitForCategories();
-    EXPECT_GE(clock.elapsed(), 1000);
+    // a coarse one-second timer may fire up to 5 % early
+    EXPECT_GE(clock.elapsed(), 950);
     EXPECT_EQ(source_.CategoryReads(), 1);
 
     const std::vector<CatalogCategory> expected = LoadCatalogCategories();

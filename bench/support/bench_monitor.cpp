@@ -10,12 +10,11 @@ bool BenchMonitor::IsPauseRequested() {
         std::lock_guard lock(mutex_);
         firstPausePoll_ = Clock::now();
     }
-    return pause_.load(std::memory_order_relaxed);
+    return QuietStatusMonitor::IsPauseRequested();
 }
 
 void BenchMonitor::ClearRequests() {
-    cancel_.store(false, std::memory_order_relaxed);
-    pause_.store(false, std::memory_order_relaxed);
+    QuietStatusMonitor::ClearRequests();
     pausePolled_.store(false, std::memory_order_relaxed);
     std::lock_guard lock(mutex_);
     stopped_ = false;

@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
 #include "tasks/root_monitor.h"
 #include "tasks/thread_pool.h"
 
@@ -19,24 +19,6 @@ namespace {
 
 constexpr int kTasks = 100000;
 constexpr int kThreads = 5;
-
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
 
 class BenchTask : public RootMonitor {
 public:

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,27 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
 #include "tasks/default_info.h"
 #include "tasks/root_monitor.h"
-
-// Holds tasks inside run() until the test opens it.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
 
 // What happened to the probe tasks of one test.
 struct Journal {

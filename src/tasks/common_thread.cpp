@@ -1,5 +1,6 @@
 #include "tasks/common_thread.h"
 
+#include <future>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,13 +21,18 @@ bool CommonThread::autoDelete() const {
 
 bool CommonThread::start() {
     running_.store(true, std::memory_order_relaxed);
+    // The promise travels with the new thread and the future stays here, so the wait never
+    // touches this object, which may already have deleted itself when the wait ends.
+    std::promise<void> idRecorded;
+    std::future<void> recorded = idRecorded.get_future();
     try {
-        std::thread(&CommonThread::body, this).detach();
-        return true;
+        std::thread(&CommonThread::body, this, std::move(idRecorded)).detach();
     } catch (const std::system_error&) {
         running_.store(false, std::memory_order_relaxed);
         return false;
     }
+    recorded.wait();
+    return true;
 }
 
 void CommonThread::terminate() {
@@ -37,8 +43,9 @@ void CommonThread::setPriority(std::int32_t) {}
 
 void CommonThread::resume() {}
 
-void CommonThread::body(CommonThread* self) {
+void CommonThread::body(CommonThread* self, std::promise<void> idRecorded) {
     self->recordThreadId(CurrentThreadId());
+    idRecorded.set_value();
     if (self->running_.load(std::memory_order_relaxed)) {
         self->run();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <string>
 
 #include "tasks/root_thread.h"
@@ -14,6 +15,8 @@ public:
     ~CommonThread() override;
 
     bool autoDelete() const override;
+    // Returns once the new thread has recorded its identifier, so threadId() is never 0 after a
+    // successful start.
     bool start() override;
     // There is no safe way to end a thread from outside: this only clears the running flag, so a
     // thread whose body has not yet begun never calls run(), while a run() under way goes on to
@@ -25,7 +28,7 @@ public:
     void resume() override;
 
 private:
-    static void body(CommonThread* self);
+    static void body(CommonThread* self, std::promise<void> idRecorded);
 
     std::atomic<bool> running_{false};
     const bool autoDelete_;

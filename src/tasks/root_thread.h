@@ -20,7 +20,7 @@ public:
     bool isMarked() const override;
     std::string statusText() const override;
     void notify() override;
-    // 0 until the thread's body has begun.
+    // 0 until the thread has been started.
     std::uint32_t threadId() const final;
     void setThreadFlag() override;
     void clearThreadFlag() override;

@@ -96,14 +96,17 @@ public:
 
     // Shared, so the promises outlive the test's wait however the two threads interleave.
     ThreadIdProbe(std::shared_ptr<std::promise<Ids>> ids,
-                  std::shared_ptr<std::promise<void>> deleted)
-        : IRunnable("probe"), ids_(std::move(ids)), deleted_(std::move(deleted)) {}
+                  std::shared_ptr<std::promise<void>> deleted, Gate* gate = nullptr)
+        : IRunnable("probe"), ids_(std::move(ids)), deleted_(std::move(deleted)), gate_(gate) {}
     ~ThreadIdProbe() override { deleted_->set_value(); }
 
     void run() override {
         ids_->set_value(
             {CurrentThreadId(),
              DefaultThreadContainer::Instance().findThread(CurrentThreadId())->threadId()});
+        if (gate_ != nullptr) {
+            gate_->wait();
+        }
     }
     bool autoDelete() const override { return false; }
     void cancel() override {}
@@ -117,6 +120,7 @@ public:
 private:
     std::shared_ptr<std::promise<Ids>> ids_;
     std::shared_ptr<std::promise<void>> deleted_;
+    Gate* const gate_;
 };
 
 TEST(DefaultThreadTest, StartedThreadRecordsItsIdRunsAndDeletesItself) {
@@ -129,6 +133,22 @@ TEST(DefaultThreadTest, StartedThreadRecordsItsIdRunsAndDeletesItself) {
     EXPECT_NE(runningOn, CurrentThreadId());
     EXPECT_EQ(recorded, runningOn);
     deleted->get_future().wait();
+}
+
+TEST(DefaultThreadTest, StartReturnsWithTheThreadIdAlreadyRecorded) {
+    for (int start = 0; start < 20; ++start) {
+        Gate gate;
+        auto ids = std::make_shared<std::promise<ThreadIdProbe::Ids>>();
+        auto deleted = std::make_shared<std::promise<void>>();
+        auto* thread =
+            new DefaultThread(new ThreadIdProbe(ids, deleted, &gate), true, true, "CommonThread");
+        ASSERT_TRUE(thread->start());
+        // Still alive here: its run waits on the gate.
+        const std::uint32_t afterStart = thread->threadId();
+        gate.open();
+        EXPECT_EQ(afterStart, ids->get_future().get().first);
+        deleted->get_future().wait();
+    }
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ ProbeTask* CreatedAt(Journal& journal, int id, std::int64_t created) {
     return new ProbeTask(journal, id, nullptr, created);
 }
 
+// Counts the cancel but goes on until its gate opens, as a task inside a blocking call does.
+class SlowToCancelTask : public ProbeTask {
+public:
+    SlowToCancelTask(Journal& journal, int id, Gate& gate)
+        : ProbeTask(journal, id, &gate), journal_(journal) {}
+    void cancel() override { journal_.cancelled.fetch_add(1); }
+
+private:
+    Journal& journal_;
+};
+
 std::vector<int> IdsOf(const std::vector<IMonitor*>& tasks) {
     std::vector<int> ids;
     for (IMonitor* task : tasks) {
@@ -179,7 +190,7 @@ TEST(ThreadPoolTest, ShutdownCancelsTheRunningTaskAndHandsBackTheQueuedOnes) {
     Journal journal;
     Gate gate;
     ThreadPool pool(1, 10);
-    pool.execute(Gated(journal, 0, gate));
+    pool.execute(new SlowToCancelTask(journal, 0, gate));
     ASSERT_TRUE(WaitUntil([&] { return pool.busyCount() == 1; }));
     for (int id : {1, 2, 3}) {
         pool.execute(new ProbeTask(journal, id));

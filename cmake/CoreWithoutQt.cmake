@@ -1,6 +1,6 @@
 # The core must build without Qt: refuse to configure when one of its files includes a Qt header.
 function(vantrel_check_core_without_qt)
-  foreach(folder net tasks settings site download)
+  foreach(folder net tasks settings site download store)
     file(GLOB_RECURSE core_files ${PROJECT_SOURCE_DIR}/src/${folder}/*.h
          ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
     foreach(file IN LISTS core_files)

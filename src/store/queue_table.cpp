@@ -1,0 +1,91 @@
+#include "store/queue_table.h"
+
+#include <sqlite3.h>
+
+#include "store/sqlite_database.h"
+
+namespace {
+
+constexpr const char* kReportColumns =
+    "state, status, bytes_done, total_bytes, elapsed_seconds, attempt, attempts, target";
+
+// Binds the report's fields from parameter first on, in the order of kReportColumns.
+void BindReport(SqliteStatement& statement, int first, const StoredReport& report) {
+    statement.Bind(first, int64_t{report.state})
+        .Bind(first + 1, int64_t{report.status})
+        .Bind(first + 2, report.bytesDone)
+        .Bind(first + 3, report.totalBytes)
+        .Bind(first + 4, report.elapsedSeconds)
+        .Bind(first + 5, int64_t{report.attempt})
+        .Bind(first + 6, int64_t{report.attempts})
+        .Bind(first + 7, report.target);
+}
+
+StoredReport ReadReport(const SqliteStatement& statement, int first) {
+    StoredReport report;
+    report.state = static_cast<int>(statement.Integer(first));
+    report.status = static_cast<int>(statement.Integer(first + 1));
+    report.bytesDone = statement.Integer(first + 2);
+    report.totalBytes = statement.Integer(first + 3);
+    report.elapsedSeconds = statement.Real(first + 4);
+    report.attempt = static_cast<int>(statement.Integer(first + 5));
+    report.attempts = static_cast<int>(statement.Integer(first + 6));
+    report.target = statement.Text(first + 7);
+    return report;
+}
+
+}  // namespace
+
+QueueTable::QueueTable(SqliteDatabase& database)
+    : database_(database),
+      insert_(database.Handle(),
+              std::string("INSERT OR REPLACE INTO queue_entry(sequence, medium_url, picture_url, "
+                          "description, album_title, bar_name, referer, ") +
+                  kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      update_(
+          database.Handle(),
+          "UPDATE queue_entry SET state = ?2, status = ?3, bytes_done = ?4, total_bytes = ?5, "
+          "elapsed_seconds = ?6, attempt = ?7, attempts = ?8, target = ?9 WHERE sequence = ?1") {}
+
+std::vector<StoredEntry> QueueTable::LoadAll() {
+    SqliteStatement select(database_.Handle(),
+                           std::string("SELECT sequence, medium_url, picture_url, description, "
+                                       "album_title, bar_name, referer, ") +
+                               kReportColumns + " FROM queue_entry ORDER BY sequence");
+    std::vector<StoredEntry> entries;
+    while (select.NextRow()) {
+        StoredEntry entry;
+        entry.mediumUrl = select.Text(1);
+        entry.pictureUrl = select.Text(2);
+        entry.description = select.Text(3);
+        entry.albumTitle = select.Text(4);
+        entry.barName = select.Text(5);
+        entry.referer = select.Text(6);
+        entry.report = ReadReport(select, 7);
+        entry.report.sequence = static_cast<int>(select.Integer(0));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool QueueTable::Insert(const StoredEntry& entry) {
+    insert_.Bind(1, int64_t{entry.report.sequence})
+        .Bind(2, entry.mediumUrl)
+        .Bind(3, entry.pictureUrl)
+        .Bind(4, entry.description)
+        .Bind(5, entry.albumTitle)
+        .Bind(6, entry.barName)
+        .Bind(7, entry.referer);
+    BindReport(insert_, 8, entry.report);
+    return insert_.Run();
+}
+
+bool QueueTable::Update(const StoredReport& report) {
+    update_.Bind(1, int64_t{report.sequence});
+    BindReport(update_, 2, report);
+    return update_.Run();
+}
+
+bool QueueTable::Clear() {
+    return database_.Execute("DELETE FROM queue_entry") == SQLITE_OK;
+}

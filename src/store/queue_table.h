@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "store/sqlite_statement.h"
+#include "store/stored_entry.h"
+
+class SqliteDatabase;
+
+// The stored queue, one row per entry keyed by its sequence number. Callers hold the database's
+// lock and, for writes, a transaction.
+class QueueTable {
+public:
+    explicit QueueTable(SqliteDatabase& database);
+
+    std::vector<StoredEntry> LoadAll();
+    bool Insert(const StoredEntry& entry);
+    bool Update(const StoredReport& report);
+    bool Clear();
+
+private:
+    SqliteDatabase& database_;
+    SqliteStatement insert_;
+    SqliteStatement update_;
+};

@@ -1,0 +1,100 @@
+#include "store/sqlite_database.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+int SqliteDatabase::Open(const std::string& path, std::unique_ptr<SqliteDatabase>& database) {
+    sqlite3* handle = nullptr;
+    const int result =
+        sqlite3_open_v2(path.c_str(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return result;
+    }
+    // another process (the terminal program) may hold the write lock for a moment
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(handle, 0);
+    database.reset(new SqliteDatabase(handle));
+    return SQLITE_OK;
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(handle_);
+}
+
+int SqliteDatabase::Execute(const char* sql) {
+    return sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+template <class Read>
+int QueryFirst(sqlite3* handle, const char* sql, Read read) {
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(statement);
+        if (result == SQLITE_ROW) {
+            read(statement);
+            result = SQLITE_OK;
+        } else if (result == SQLITE_DONE) {
+            result = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+}  // namespace
+
+int64_t SqliteDatabase::QueryInteger(const char* sql, int* result) {
+    int64_t value = 0;
+    const int code = QueryFirst(handle_, sql, [&value](sqlite3_stmt* statement) {
+        value = sqlite3_column_int64(statement, 0);
+    });
+    if (result != nullptr) {
+        *result = code;
+    }
+    return value;
+}
+
+std::string SqliteDatabase::QueryText(const char* sql, int* result) {
+    std::string value;
+    const int code = QueryFirst(handle_, sql, [&value](sqlite3_stmt* statement) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        value = text == nullptr ? "" : text;
+    });
+    if (result != nullptr) {
+        *result = code;
+    }
+    return value;
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database)
+    : database_(database),
+      began_(database.Execute("BEGIN IMMEDIATE") == SQLITE_OK),
+      open_(began_) {}
+
+SqliteTransaction::~SqliteTransaction() {
+    if (open_) {
+        database_.Execute("ROLLBACK");
+    }
+}
+
+bool SqliteTransaction::Commit() {
+    if (!open_) {
+        return false;
+    }
+    open_ = false;
+    if (database_.Execute("COMMIT") == SQLITE_OK) {
+        return true;
+    }
+    database_.Execute("ROLLBACK");
+    return false;
+}

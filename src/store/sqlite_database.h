@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+// One connection to a database file. Its users serialise on Lock(); the connection itself is
+// opened without SQLite's own locking.
+class SqliteDatabase {
+public:
+    // Opens or creates the file; answers SQLite's result code, and the connection on success.
+    static int Open(const std::string& path, std::unique_ptr<SqliteDatabase>& database);
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    ~SqliteDatabase();
+
+    // Runs statements that answer no rows of interest; answers SQLite's result code.
+    int Execute(const char* sql);
+    // The first column of the first row of sql, 0 when there is none.
+    int64_t QueryInteger(const char* sql, int* result = nullptr);
+    std::string QueryText(const char* sql, int* result = nullptr);
+
+    sqlite3* Handle() const { return handle_; }
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
+
+private:
+    explicit SqliteDatabase(sqlite3* handle) : handle_(handle) {}
+
+    sqlite3* const handle_;
+    std::mutex mutex_;
+};
+
+// A write transaction, rolled back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDatabase& database);
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    ~SqliteTransaction();
+
+    bool Began() const { return began_; }
+    bool Commit();
+
+private:
+    SqliteDatabase& database_;
+    bool began_;
+    bool open_;
+};

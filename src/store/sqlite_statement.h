@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, reset after every run so it can be bound and run again. A statement
+// that failed to prepare fails every run.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* database, std::string_view sql);
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    // Parameters count from 1.
+    SqliteStatement& Bind(int index, int64_t value);
+    SqliteStatement& Bind(int index, double value);
+    SqliteStatement& Bind(int index, std::u16string_view text);
+
+    // True while a row is ready to be read; false at the end or on an error (see LastResult).
+    bool NextRow();
+    // Runs a statement that answers no rows: true when it completed. Resets either way.
+    bool Run();
+    void Reset();
+    int LastResult() const { return lastResult_; }
+
+    // Columns count from 0.
+    int64_t Integer(int column) const;
+    double Real(int column) const;
+    std::u16string Text(int column) const;
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+    int lastResult_;
+};

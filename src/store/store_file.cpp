@@ -1,0 +1,123 @@
+#include "store/store_file.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "settings/file_system_path.h"
+#include "store/sqlite_database.h"
+#include "store/store_schema.h"
+
+namespace {
+
+// The companions SQLite keeps beside a database in write-ahead mode.
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
+int PrepareConnection(SqliteDatabase& database) {
+    int result = MigrateStoreSchema(database);
+    if (result != SQLITE_OK) {
+        return result;
+    }
+    const std::string mode = database.QueryText("PRAGMA journal_mode = WAL", &result);
+    if (result != SQLITE_OK) {
+        return result;
+    }
+    if (mode != "wal") {
+        return SQLITE_CANTOPEN;
+    }
+    // in write-ahead mode a crash of the process loses nothing committed; only a power cut may
+    // take the last transactions back, never leaving the file damaged
+    return database.Execute("PRAGMA synchronous = NORMAL");
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::string FreeAsideName(const std::string& path) {
+    const std::string base = path + ".broken-" + TimeStamp();
+    std::string name = base;
+    for (int counter = 1; Exists(name); ++counter) {
+        name = base + "-" + std::to_string(counter);
+    }
+    return name;
+}
+
+// A database busy in another process, or a full disk or memory, says nothing against the file:
+// it stays where it is and the program goes on without it.
+bool FileUnusable(int result) {
+    switch (result) {
+        case SQLITE_OK:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Answers SQLite's result code; the connection is handed out either way (null only when none could
+// be made), so a failed one can be kept open while its files are moved.
+int TryOpen(const std::string& path, std::unique_ptr<SqliteDatabase>& database) {
+    int result = SqliteDatabase::Open(path, database);
+    if (result == SQLITE_OK) {
+        result = PrepareConnection(*database);
+    }
+    return result;
+}
+
+// Answers the new name of the database file, empty when it could not be moved.
+std::string MoveAside(const std::string& from) {
+    if (!Exists(from)) {
+        return {};
+    }
+    const std::string to = FreeAsideName(from);
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        return {};
+    }
+    for (const char* companion : kCompanions) {
+        const std::string file = from + companion;
+        if (Exists(file)) {
+            std::rename(file.c_str(), (to + companion).c_str());
+        }
+    }
+    return to;
+}
+
+}  // namespace
+
+StoreFileOpened OpenStoreFile(const std::u16string& path) {
+    const std::string file = FileSystemPath(path);
+    StoreFileOpened opened;
+    std::unique_ptr<SqliteDatabase> database;
+    int result = TryOpen(file, database);
+    if (FileUnusable(result)) {
+        // moved while the failed connection is still open: closing it would delete the log
+        const std::string aside = MoveAside(file);
+        database.reset();
+        if (aside.empty()) {
+            return opened;
+        }
+        opened.movedAside = PathText(aside);
+        result = TryOpen(file, database);
+    }
+    if (result == SQLITE_OK) {
+        opened.database = std::move(database);
+    }
+    return opened;
+}

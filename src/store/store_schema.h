@@ -1,0 +1,11 @@
+#pragma once
+
+class SqliteDatabase;
+
+// The schema version this program writes.
+inline constexpr int kStoreSchemaVersion = 1;
+
+// Brings the database up to kStoreSchemaVersion, one step per version, each step and its version
+// number in one transaction. Answers SQLite's result code; SQLITE_NOTADB for a database written by
+// a later schema than this program knows.
+int MigrateStoreSchema(SqliteDatabase& database);

@@ -1,0 +1,74 @@
+#include "store/vantrel_store.h"
+
+#include "store/archive_table.h"
+#include "store/options_table.h"
+#include "store/queue_table.h"
+#include "store/sqlite_database.h"
+#include "store/store_file.h"
+
+std::u16string VantrelStore::PathIn(const std::u16string& dataFolder) {
+    return dataFolder + u"/vantrel.db";
+}
+
+VantrelStore::Opened VantrelStore::Open(const std::u16string& path) {
+    StoreFileOpened file = OpenStoreFile(path);
+    Opened opened;
+    opened.movedAside = std::move(file.movedAside);
+    if (file.database) {
+        opened.store.reset(new VantrelStore(std::move(file.database)));
+    }
+    return opened;
+}
+
+VantrelStore::VantrelStore(std::unique_ptr<SqliteDatabase> database)
+    : database_(std::move(database)),
+      queue_(std::make_unique<QueueTable>(*database_)),
+      archive_(std::make_unique<ArchiveTable>(*database_)),
+      options_(std::make_unique<OptionsTable>(*database_)) {}
+
+VantrelStore::~VantrelStore() = default;
+
+StoreOptions VantrelStore::LoadOptions() {
+    auto lock = database_->Lock();
+    return options_->Load();
+}
+
+bool VantrelStore::SaveOptions(const StoreOptions& options) {
+    auto lock = database_->Lock();
+    SqliteTransaction transaction(*database_);
+    return transaction.Began() && options_->Save(options) && transaction.Commit();
+}
+
+std::vector<StoredEntry> VantrelStore::LoadQueue() {
+    auto lock = database_->Lock();
+    return queue_->LoadAll();
+}
+
+bool VantrelStore::Write(const StoreBatch& batch) {
+    if (batch.Empty()) {
+        return true;
+    }
+    auto lock = database_->Lock();
+    SqliteTransaction transaction(*database_);
+    bool written = transaction.Began() && (!batch.clearQueue || queue_->Clear());
+    for (const StoredEntry& entry : batch.added) {
+        written = written && queue_->Insert(entry);
+    }
+    for (const StoredReport& report : batch.reports) {
+        written = written && queue_->Update(report);
+    }
+    for (const ArchiveRecord& record : batch.fetched) {
+        written = written && archive_->Record(record);
+    }
+    return written && transaction.Commit();
+}
+
+std::optional<ArchiveRecord> VantrelStore::FindInArchive(std::u16string_view pictureUrl) {
+    auto lock = database_->Lock();
+    return archive_->Find(pictureUrl);
+}
+
+std::string VantrelStore::IntegrityCheck() {
+    auto lock = database_->Lock();
+    return database_->QueryText("PRAGMA integrity_check");
+}

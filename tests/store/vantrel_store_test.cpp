@@ -1,0 +1,168 @@
+#include "store/vantrel_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "download/temp_folder.h"
+#include "store/sqlite_database.h"
+
+namespace {
+
+class VantrelStoreTest : public ::testing::Test {
+protected:
+    std::u16string Path() const { return VantrelStore::PathIn(folder_.Text()); }
+
+    std::unique_ptr<VantrelStore> OpenStore() {
+        VantrelStore::Opened opened = VantrelStore::Open(Path());
+        EXPECT_TRUE(opened.movedAside.empty());
+        return std::move(opened.store);
+    }
+
+    TempFolder folder_;
+};
+
+StoredEntry Entry(int sequence, std::u16string description) {
+    StoredEntry entry{u"m" + description,
+                      u"http://127.0.0.1/p/" + description,
+                      description,
+                      u"相册",
+                      u"吧",
+                      u"",
+                      {}};
+    entry.report.sequence = sequence;
+    return entry;
+}
+
+void ExpectSameEntry(const StoredEntry& expected, const StoredEntry& actual) {
+    EXPECT_EQ(expected.mediumUrl, actual.mediumUrl);
+    EXPECT_EQ(expected.pictureUrl, actual.pictureUrl);
+    EXPECT_EQ(expected.description, actual.description);
+    EXPECT_EQ(expected.albumTitle, actual.albumTitle);
+    EXPECT_EQ(expected.barName, actual.barName);
+    EXPECT_EQ(expected.referer, actual.referer);
+    const StoredReport& a = expected.report;
+    const StoredReport& b = actual.report;
+    EXPECT_EQ(a.sequence, b.sequence);
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.bytesDone, b.bytesDone);
+    EXPECT_EQ(a.totalBytes, b.totalBytes);
+    EXPECT_EQ(a.elapsedSeconds, b.elapsedSeconds);
+    EXPECT_EQ(a.attempt, b.attempt);
+    EXPECT_EQ(a.attempts, b.attempts);
+    EXPECT_EQ(a.target, b.target);
+}
+
+TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
+    ASSERT_NE(OpenStore(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "vantrel.db"));
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    EXPECT_EQ(raw->QueryText("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
+}
+
+TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
+    StoreOptions defaults = OpenStore()->LoadOptions();
+    EXPECT_TRUE(defaults.restoreQueue);
+    EXPECT_TRUE(defaults.skipFetched);
+    EXPECT_EQ(defaults.retries, 2);
+    EXPECT_EQ(defaults.requestsPerSecond, 0);
+    EXPECT_EQ(defaults.kilobytesPerSecond, 0);
+
+    ASSERT_TRUE(OpenStore()->SaveOptions({false, false, 5, 10, 500}));
+    const StoreOptions saved = OpenStore()->LoadOptions();
+    EXPECT_FALSE(saved.restoreQueue);
+    EXPECT_FALSE(saved.skipFetched);
+    EXPECT_EQ(saved.retries, 5);
+    EXPECT_EQ(saved.requestsPerSecond, 10);
+    EXPECT_EQ(saved.kilobytesPerSecond, 500);
+}
+
+TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {
+    ASSERT_NE(OpenStore(), nullptr);
+    {
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        ASSERT_EQ(raw->Execute("INSERT INTO option VALUES('retries', 99), "
+                               "('requests_per_second', -4), ('kilobytes_per_second', 1e12), "
+                               "('unknown', 7)"),
+                  0);
+    }
+    const StoreOptions options = OpenStore()->LoadOptions();
+    EXPECT_EQ(options.retries, kMaxRetries);
+    EXPECT_EQ(options.requestsPerSecond, 0);
+    EXPECT_EQ(options.kilobytesPerSecond, kMaxKilobytesPerSecond);
+}
+
+TEST_F(VantrelStoreTest, TheQueueComesBackExactlyAsWritten) {
+    StoredEntry done = Entry(1, u"风景");
+    done.report = {1, 2, 2, 3000, 3000, 0.25, 0, 0, u"/pics/吧/相册/1.风景.jpg"};
+    StoredEntry retrying = Entry(2, std::u16string(u"x\xD800y", 3));  // an unpaired half survives
+    retrying.report = {2, 1, 5, 10, 0, 1.5, 1, 2, u""};
+    StoredEntry waiting = Entry(3, u"");
+    {
+        std::unique_ptr<VantrelStore> store = OpenStore();
+        ASSERT_TRUE(store->Write({false, {waiting, done, retrying}, {}, {}}));
+    }
+    const std::vector<StoredEntry> loaded = OpenStore()->LoadQueue();
+    ASSERT_EQ(loaded.size(), 3u);
+    ExpectSameEntry(done, loaded[0]);
+    ExpectSameEntry(retrying, loaded[1]);
+    ExpectSameEntry(waiting, loaded[2]);
+}
+
+TEST_F(VantrelStoreTest, ReportsRewriteOnlyTheRowTheyName) {
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_TRUE(store->Write({false, {Entry(1, u"a"), Entry(2, u"b")}, {}, {}}));
+    StoredReport finished{2, 2, 3, 7, 7, 0.5, 0, 0, u"/t/2.b"};
+    ASSERT_TRUE(store->Write({false, {}, {finished}, {}}));
+    const std::vector<StoredEntry> loaded = store->LoadQueue();
+    ASSERT_EQ(loaded.size(), 2u);
+    ExpectSameEntry(Entry(1, u"a"), loaded[0]);
+    StoredEntry expected = Entry(2, u"b");
+    expected.report = finished;
+    ExpectSameEntry(expected, loaded[1]);
+}
+
+TEST_F(VantrelStoreTest, ClearingComesBeforeTheEntriesAddedInTheSameBatch) {
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_TRUE(store->Write({false, {Entry(1, u"a"), Entry(2, u"b"), Entry(3, u"c")}, {}, {}}));
+    ASSERT_TRUE(store->Write({true, {Entry(1, u"new")}, {}, {}}));
+    const std::vector<StoredEntry> loaded = store->LoadQueue();
+    ASSERT_EQ(loaded.size(), 1u);
+    ExpectSameEntry(Entry(1, u"new"), loaded[0]);
+    ASSERT_TRUE(store->Write({true, {}, {}, {}}));
+    EXPECT_TRUE(store->LoadQueue().empty());
+}
+
+TEST_F(VantrelStoreTest, TheArchiveFindsAPictureByItsAddressAndTakesTheLatestFetch) {
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/a.jpg"));
+    ASSERT_TRUE(store->Write({false, {}, {}, {{u"http://127.0.0.1/a.jpg", u"/p/a.jpg", 10, 100}}}));
+    ASSERT_TRUE(store->Write({false, {}, {}, {{u"http://127.0.0.1/a.jpg", u"/q/a.jpg", 20, 200}}}));
+    const std::optional<ArchiveRecord> found =
+        OpenStore()->FindInArchive(u"http://127.0.0.1/a.jpg");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pictureUrl, u"http://127.0.0.1/a.jpg");
+    EXPECT_EQ(found->file, u"/q/a.jpg");
+    EXPECT_EQ(found->size, 20);
+    EXPECT_EQ(found->fetchedAt, 200);
+    EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/A.jpg"));
+    EXPECT_EQ(store->IntegrityCheck(), "ok");
+}
+
+TEST_F(VantrelStoreTest, ARecordCountsAsOnDiskOnlyWhileItsFileHasTheRecordedSize) {
+    const std::filesystem::path file = folder_.Path() / "图.jpg";
+    std::ofstream(file, std::ios::binary) << "12345";
+    const ArchiveRecord record{u"u", file.u16string(), 5, 0};
+    EXPECT_TRUE(StillOnDisk(record));
+    EXPECT_FALSE(StillOnDisk({u"u", file.u16string(), 4, 0}));
+    EXPECT_FALSE(StillOnDisk({u"u", folder_.Text(), 5, 0}));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(StillOnDisk(record));
+}
+
+}  // namespace

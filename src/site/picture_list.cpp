@@ -58,51 +58,60 @@ std::u16string PictureUrl(std::u16string_view pictureId) {
     return PictureUrlUnder(PictureFolderUrl(), pictureId);
 }
 
-std::vector<PictureRequest> SplitPictureRequests(std::int32_t wanted, std::int32_t albumCount) {
-    const std::int32_t count = std::max(0, std::min(wanted, albumCount));
-    const std::int32_t full = count / kPicturesPerRequest;
-    std::vector<PictureRequest> requests;
-    requests.reserve(static_cast<std::size_t>(full) + 1);
-    for (std::int32_t page = 1; page <= full; ++page) {
-        requests.push_back({page, kPicturesPerRequest});
+PictureRequests::PictureRequests(std::int32_t wanted, std::int32_t albumCount)
+    : total_(std::max(0, std::min(wanted, albumCount))) {}
+
+PictureRequest PictureRequests::current() const {
+    const std::int64_t before = std::int64_t{page_ - 1} * kPicturesPerRequest;
+    const auto count =
+        static_cast<std::int32_t>(std::min<std::int64_t>(kPicturesPerRequest, total_ - before));
+    return {page_, count};
+}
+
+void PictureRequests::answered(bool arrived, std::size_t pictures) {
+    const PictureRequest asked = current();
+    if (asked.count < kPicturesPerRequest ||
+        (arrived && pictures < static_cast<std::size_t>(asked.count))) {
+        done_ = true;
+        return;
     }
-    requests.push_back({full + 1, count % kPicturesPerRequest});
-    return requests;
+    ++page_;
 }
 
-void ReadPicturePage(HttpClient& client, const std::u16string& url,
+bool ReadPicturePage(HttpClient& client, const std::u16string& url,
                      const std::u16string& albumTitle, std::vector<PictureRecord>& records) {
-    client.Get(url, false, false);
-    ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()), albumTitle,
-                    records);
+    const bool received = client.Get(url, false, false) == 0 && client.BodyIsComplete();
+    const bool listed = ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()),
+                                        albumTitle, records);
+    return received && listed;
 }
 
-void ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
+bool ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
                      std::vector<PictureRecord>& records) {
     const std::size_t list = ValueAfter(text, kPicList, 0);
     if (list == kNotFound) {
-        return;
+        return false;
     }
     const std::u16string folderUrl = PictureFolderUrl();
     for (std::size_t w = ValueAfter(text, kPicId, list); w != kNotFound;) {
         const std::size_t c = FindMarker(text, kQuote, w);
         if (c == kNotFound) {
-            return;
+            return true;
         }
         const std::size_t d = ValueAfter(text, kDescr, c);
         const std::size_t e = d == kNotFound ? kNotFound : FindMarker(text, kQuote, d);
         if (e == kNotFound) {
-            return;
+            return true;
         }
         const std::size_t m = ValueAfter(text, kMurl, e);
         const std::size_t h = m == kNotFound ? kNotFound : FindMarker(text, kQuote, m);
         if (h == kNotFound) {
-            return;
+            return true;
         }
         const std::size_t u = ValueAfter(text, kPurl, h);
         const std::size_t b = u == kNotFound ? kNotFound : FindMarker(text, kQuote, u);
         if (b == kNotFound) {
-            return;
+            return true;
         }
         PictureRecord& record = records.emplace_back();
         record.pictureId = Piece(text, w, c);
@@ -112,15 +121,18 @@ void ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
         record.albumTitle = albumTitle;
         w = ValueAfter(text, kPicId, b);
     }
+    return true;
 }
 
 void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
                        const PicturePageConsumer& consumer) {
     std::vector<PictureRecord> page;
-    for (const PictureRequest& request : SplitPictureRequests(wanted, album.pictureCount)) {
+    for (PictureRequests requests(wanted, album.pictureCount); !requests.done();) {
+        const PictureRequest request = requests.current();
         page.clear();
-        ReadPicturePage(client, PictureListUrl(album, request.page, request.count), album.title,
-                        page);
+        const bool arrived = ReadPicturePage(
+            client, PictureListUrl(album, request.page, request.count), album.title, page);
         consumer(page);
+        requests.answered(arrived, page.size());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,21 +28,40 @@ std::u16string PictureListUrl(const AlbumRecord& album, std::int32_t page, std::
 // The image host's address of a picture.
 std::u16string PictureUrl(std::u16string_view pictureId);
 
-// Full pages of 200, then one last request for the rest, made also when the rest is 0. The
-// wanted count is cut to the album's picture count, and a negative one counts as 0.
-std::vector<PictureRequest> SplitPictureRequests(std::int32_t wanted, std::int32_t albumCount);
+// An album's picture list requests, planned one at a time because the site's picture count may
+// be absurd: full pages of 200, then one last request for the rest, made also when the rest is
+// 0. The wanted count is cut to the album's picture count, and a negative one counts as 0.
+class PictureRequests {
+public:
+    PictureRequests(std::int32_t wanted, std::int32_t albumCount);
 
-// Fetches one picture list and appends its pictures to records.
-void ReadPicturePage(HttpClient& client, const std::u16string& url,
+    bool done() const { return done_; }
+    // The request to make now; only while not done.
+    PictureRequest current() const;
+    // A page that arrived with fewer pictures than it asked for ends the album; one that failed
+    // to arrive does not.
+    void answered(bool arrived, std::size_t pictures);
+
+private:
+    std::int32_t total_;
+    std::int32_t page_ = 1;
+    bool done_ = false;
+};
+
+// Fetches one picture list and appends its pictures to records. True when the list arrived:
+// the exchange succeeded, its body is whole and holds a picture list.
+bool ReadPicturePage(HttpClient& client, const std::u16string& url,
                      const std::u16string& albumTitle, std::vector<PictureRecord>& records);
 
-// Appends one record per picture of the response text, up to the first incomplete entry.
-void ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
+// Appends one record per picture of the response text, up to the first incomplete entry. False
+// when the text holds no picture list.
+bool ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
                      std::vector<PictureRecord>& records);
 
 using PicturePageConsumer = std::function<void(const std::vector<PictureRecord>& page)>;
 
 // Reads up to wanted pictures of the album, one request after another on the caller's thread,
 // and hands each page's records to the consumer in page order, also when a page gave none.
+// The album ends early at a page that arrived short.
 void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
                        const PicturePageConsumer& consumer);

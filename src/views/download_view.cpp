@@ -266,6 +266,10 @@ void CDownloadView::RunOneKeyPages(const PageRun& run) {
     std::int32_t page = 1;
     do {
         ReadAlbumPage(*client_, page, run.barName, albums_, totals_);
+        // the album total may be absurd: the bar's albums end at its first empty page
+        if (albums_.empty()) {
+            break;
+        }
         for (const AlbumRecord& album : albums_) {
             if (album.coverUrl.empty()) {
                 continue;

@@ -38,6 +38,7 @@
 #include "site/site_urls.h"
 #include "skin/skinned_message_box.h"
 #include "support/sample_site_process.h"
+#include "support/scripted_server.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
 #include "views/set_basic_dlg.h"
@@ -528,6 +529,50 @@ TEST_F(OneKeyTest, MorePicturesThanTheBarHasQueueEveryAlbumOfEveryPage) {
     StartOneKey(QStringLiteral("动漫"), 100000);
     EXPECT_EQ(monitor_.Downloads(), expected);
     EXPECT_EQ(TotalsText(), QStringLiteral("共%1个相册 【2】页").arg(totals.albumTotal));
+}
+
+// An album page in the site's markup; albums get ids from 1 and the given picture count.
+std::string AlbumPageReply(const std::string& albumTotal, int albums, int pictures) {
+    std::string page =
+        "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+        "<span class=\"catalog_a_amount\">(" +
+        albumTotal + ")</span><div class=\"picture_amount_total\">共有图片 9 张</div>";
+    for (int id = 1; id <= albums; ++id) {
+        page +=
+            "<a class=\"grbm_ele_a grbm_ele_big\" hidefocus=\"true\" target=\"_blank\" "
+            "href=\"/p/" +
+            std::to_string(id) + "\"><img src=\"http://img.test/forum/c" + std::to_string(id) +
+            ".jpg\"></a><span class=\"grbm_ele_pic_amount \">" + std::to_string(pictures) +
+            "</span><a title=\"t" + std::to_string(id) + "\">";
+    }
+    return page;
+}
+
+std::string PictureListReply(int pictures) {
+    std::string json =
+        "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n"
+        "{\"data\":{\"pic_list\":[";
+    for (int i = 1; i <= pictures; ++i) {
+        json += "{\"pic_id\":\"p" + std::to_string(i) +
+                "\",\"descr\":\"d\",\"murl\":\"m\",\"purl\":\"u\"},";
+    }
+    return json + "]}}";
+}
+
+TEST_F(OneKeyTest, AnAbsurdAlbumTotalEndsAtTheFirstPageWithoutAlbums) {
+    ScriptedServer forum;
+    forum.AddReply(ScriptedServer::Whole(AlbumPageReply("99999999999", 1, 3)));
+    forum.AddReply(ScriptedServer::Whole(PictureListReply(3)));
+    forum.AddReply(ScriptedServer::Whole(AlbumPageReply("99999999999", 0, 0)));
+    OverrideSiteUrlsForTesting(forum.BaseUrlText(), u"http://img.test");
+
+    StartOneKey(QStringLiteral("风景"), 100000);
+    OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+
+    EXPECT_EQ(monitor_.Downloads().size(), 3u);
+    const std::vector<std::string> requests = forum.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[2].find("&pn=2 "), std::string::npos) << requests[2];
 }
 
 TEST_F(SearchViewTest, ClosingDuringAPageReadStopsTheRun) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fixture_text.h"
 #include "net/http_client.h"
 #include "site/site_urls.h"
@@ -31,7 +33,18 @@ std::string PictureJson(int first, int count) {
 
 }  // namespace
 
-TEST(SplitPictureRequests, AsksFullPagesThenAlwaysTheRest) {
+// Every request of the plan when each page arrives with all the pictures it asked for.
+std::vector<PictureRequest> RequestsWhenEveryPageIsFull(std::int32_t wanted,
+                                                        std::int32_t albumCount) {
+    std::vector<PictureRequest> made;
+    for (PictureRequests requests(wanted, albumCount); !requests.done();) {
+        made.push_back(requests.current());
+        requests.answered(true, static_cast<std::size_t>(made.back().count));
+    }
+    return made;
+}
+
+TEST(PictureRequestsTest, AsksFullPagesThenAlwaysTheRest) {
     using Requests = std::vector<PictureRequest>;
     const struct {
         std::int32_t wanted;
@@ -47,9 +60,31 @@ TEST(SplitPictureRequests, AsksFullPagesThenAlwaysTheRest) {
         {10, -5, {{1, 0}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitPictureRequests(c.wanted, c.albumCount), c.expected)
+        EXPECT_EQ(RequestsWhenEveryPageIsFull(c.wanted, c.albumCount), c.expected)
             << c.wanted << " of " << c.albumCount;
     }
+}
+
+TEST(PictureRequestsTest, ASaturatedCountIsPlannedOnePageAtATimeWithoutOverflow) {
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    PictureRequests shortAlbum(most, most);
+    EXPECT_EQ(shortAlbum.current(), (PictureRequest{1, 200}));
+    shortAlbum.answered(true, 12);
+    EXPECT_TRUE(shortAlbum.done());
+
+    const std::vector<PictureRequest> all = RequestsWhenEveryPageIsFull(most, most);
+    ASSERT_EQ(all.size(), 10737419u);
+    EXPECT_EQ(all.back(), (PictureRequest{10737419, 47}));
+}
+
+TEST(PictureRequestsTest, AShortPageEndsTheAlbumAndAMissingOneDoesNot) {
+    PictureRequests requests(1000, 1000);
+    requests.answered(false, 0);
+    EXPECT_EQ(requests.current(), (PictureRequest{2, 200}));
+    requests.answered(true, 200);
+    EXPECT_EQ(requests.current(), (PictureRequest{3, 200}));
+    requests.answered(true, 199);
+    EXPECT_TRUE(requests.done());
 }
 
 TEST_F(PictureListTest, AddressesFillTheQueryInOrder) {
@@ -111,4 +146,21 @@ TEST_F(PictureListTest, ReadsEveryPageOfTheSplitAlsoAfterAFailedOne) {
     EXPECT_NE(requests[1].find("&pn=2&ps=1&pe=200&"), std::string::npos) << requests[1];
     EXPECT_NE(requests[2].find("&pn=3&ps=1&pe=50&"), std::string::npos) << requests[2];
     EXPECT_NE(requests[0].find("kw=%E9%A3%8E%E6%99%AF&"), std::string::npos) << requests[0];
+}
+
+TEST_F(PictureListTest, AnAlbumEndsAtTheFirstPageThatArrivesShort) {
+    ScriptedServer server;
+    server.AddReply(ScriptedServer::Whole(JsonReply(PictureJson(1, 200))));
+    server.AddReply(ScriptedServer::Whole(JsonReply(PictureJson(201, 7))));
+    OverrideSiteUrlsForTesting(server.BaseUrlText(), kTestImageUrl);
+    album.pictureCount = std::numeric_limits<std::int32_t>::max();
+
+    HttpClient client;
+    std::vector<std::size_t> pageSizes;
+    ReadAlbumPictures(
+        client, album, album.pictureCount,
+        [&](const std::vector<PictureRecord>& page) { pageSizes.push_back(page.size()); });
+
+    EXPECT_EQ(pageSizes, (std::vector<std::size_t>{200, 7}));
+    EXPECT_EQ(server.Requests().size(), 2u);
 }

@@ -44,6 +44,7 @@ void DownloadTask::run() {
     }
     DownloadEntry& entry = *entry_;
     const EntryTexts& texts = entry.Texts();
+    const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target()};
     entry.SetState(EntryState::Downloading);
     const std::u16string album = AlbumFolderText(texts.barName, texts.albumTitle);
     host_.monitor.ShowWorkerStatus(static_cast<long>(CurrentThreadId()),
@@ -60,7 +61,7 @@ void DownloadTask::run() {
     client.SetStatus(&status);
     const int result = client.Get(texts.pictureUrl, false, true);
     if (status.Stopped()) {
-        Requeue();
+        PutBack(before);
         return;
     }
     const std::string_view body = client.Body();
@@ -71,17 +72,26 @@ void DownloadTask::run() {
     const std::u16string path = folder + u"/" +
                                 BuildFileName(CurrentNamingRules(), texts.description,
                                               sequenceNumber_, extension.text, album);
-    // a cut or undecodable body is never saved, so no picture shows as done that is not whole
-    const bool saved = result == 0 && client.BodyIsComplete() && WritePictureFile(path, body);
+    // a cut or undecodable body, or one that never had a head, is never saved, so no picture
+    // shows as done that is not whole
+    const bool saved = result == 0 && client.HeadArrived() && client.BodyIsComplete() &&
+                       WritePictureFile(path, body);
     entry.SetState(EntryState::Finished);
     host_.rows.UpdateRow(entry, size, size,
                          saved && extension.recognised ? RowStatus::Done : RowStatus::Failed, path,
                          ElapsedSeconds(start));
 }
 
-void DownloadTask::Requeue() {
-    entry_->SetState(EntryState::Waiting);
-    host_.rows.ResetRow(*entry_);
+void DownloadTask::PutBack(const RowBefore& before) {
+    if (before.state != EntryState::Finished) {
+        entry_->SetState(EntryState::Waiting);
+        host_.rows.ResetRow(*entry_);
+        return;
+    }
+    const DownloadRow::Report& report = before.report;
+    host_.rows.UpdateRow(*entry_, report.bytesDone, report.totalBytes, report.status, before.target,
+                         report.elapsedSeconds);
+    entry_->SetState(EntryState::Finished);
 }
 
 std::unique_ptr<IInfo> DownloadTask::describe() {

@@ -27,8 +27,14 @@ public:
 private:
     DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
                  std::u16string downloadFolder);
-    // Back to the waiting texts: the transfer was abandoned and the next start fetches it.
-    void Requeue();
+    struct RowBefore {
+        EntryState state;
+        DownloadRow::Report report;
+        std::u16string target;
+    };
+    // After an abandoned transfer the entry is as it was before the task: a finished entry keeps
+    // its file and texts; any other goes back to the waiting texts and the next start fetches it.
+    void PutBack(const RowBefore& before);
 
     const int sequenceNumber_;
     const QueueRows::EntryRef entry_;

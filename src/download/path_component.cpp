@@ -34,6 +34,21 @@ bool IsDotName(std::u16string_view name) {
     return name == u"." || name == u"..";
 }
 
+// a NUL would end the name the file system sees; the other controls garble listings
+bool IsControl(char16_t unit) {
+    return unit < 0x20 || unit == 0x7F;
+}
+
+std::u16string WithoutControls(std::u16string_view name) {
+    std::u16string clean(name);
+    for (char16_t& unit : clean) {
+        if (IsControl(unit)) {
+            unit = u'-';
+        }
+    }
+    return clean;
+}
+
 }  // namespace
 
 std::size_t Utf8Length(std::u16string_view text) {
@@ -61,15 +76,17 @@ std::u16string SafeFolderName(std::u16string_view name) {
     if (IsDotName(name)) {
         return u"-";
     }
-    return std::u16string(CutToBytes(name, kMaxBytes));
+    return std::u16string(CutToBytes(WithoutControls(name), kMaxBytes));
 }
 
-std::u16string SafeFileName(std::u16string_view name) {
-    if (IsDotName(name)) {
+std::u16string SafeFileName(std::u16string_view rawName) {
+    if (IsDotName(rawName)) {
         return u"-";
     }
+    const std::u16string clean = WithoutControls(rawName);
+    const std::u16string_view name = clean;
     if (Utf8Length(name) <= kMaxBytes) {
-        return std::u16string(name);
+        return clean;
     }
     std::u16string_view extension;
     const std::size_t dot = name.rfind(u'.');

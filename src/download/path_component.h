@@ -12,7 +12,8 @@ inline constexpr std::size_t kMaxBytes = 255;
 std::size_t Utf8Length(std::u16string_view text);
 // The longest leading part of text of at most maxBytes UTF-8 bytes, cut between characters.
 std::u16string_view CutToBytes(std::u16string_view text, std::size_t maxBytes);
-// "." and ".." become "-", and the name is cut to kMaxBytes.
+// "." and ".." become "-", so does every control character (NUL to U+001F, DEL), and the name is
+// cut to kMaxBytes.
 std::u16string SafeFolderName(std::u16string_view name);
 // As SafeFolderName, but a cut keeps the extension (from the last ".", if it is short).
 std::u16string SafeFileName(std::u16string_view name);

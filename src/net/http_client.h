@@ -55,6 +55,9 @@ public:
     // Whether the last body arrived whole: no time-out or send failure cut it, and it reached the
     // response's Content-Length. An encoded body is judged by its inflation, so it counts here.
     bool BodyIsComplete() const;
+    // Whether the last response's head arrived whole: false after a refused or reset
+    // connection, a time-out before the head, or data without a blank line.
+    bool HeadArrived() const { return headParser_.HeadFound(); }
 
 private:
     struct Cookie {

@@ -10,6 +10,7 @@
 #include "download/picture_file.h"
 #include "fake_status_monitor.h"
 #include "settings/file_system_path.h"
+#include "settings/settings.h"
 #include "support/scripted_server.h"
 #include "temp_folder.h"
 
@@ -77,12 +78,16 @@ private:
 class DownloadTaskTest : public testing::Test {
 protected:
     // Adds an entry for path on the server and runs its task on this thread.
-    void Download(const std::string& path, IStatusMonitor& taskMonitor) {
-        rows.Add({u"m", server.BaseUrlText() + std::u16string(path.begin(), path.end()), u"d",
-                  u"album", u"bar", u""});
+    void Download(const std::string& path, IStatusMonitor& taskMonitor,
+                  const std::u16string& description = u"d") {
+        rows.Add({u"m", server.BaseUrlText() + std::u16string(path.begin(), path.end()),
+                  description, u"album", u"bar", u""});
+        RunTask(rows.Count() - 1, taskMonitor);
+    }
+    void RunTask(std::size_t row, IStatusMonitor& taskMonitor) {
         DownloadHost host{rows, taskMonitor, closing};
-        auto task = DownloadTask::Claim(host, rows.At(rows.Count() - 1),
-                                        static_cast<int>(rows.Count()), folder.Text());
+        auto task =
+            DownloadTask::Claim(host, rows.At(row), static_cast<int>(row) + 1, folder.Text());
         ASSERT_NE(task, nullptr);
         task->run();
     }
@@ -208,6 +213,26 @@ TEST_F(DownloadTaskTest, CancelMidTransferWritesNothingAndRequeuesTheEntry) {
     EXPECT_EQ(Cell(kTargetColumn), u"");
 }
 
+TEST_F(DownloadTaskTest, CancelledFetchOfAFinishedEntryKeepsItsFileAndTexts) {
+    const std::string picture = Picture(3000);
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3000) + picture));
+    Download("/again");
+    const std::vector<std::u16string> finished{Cell(kSizeColumn), Cell(kProgressColumn),
+                                               Cell(kTimeColumn), Cell(kTargetColumn)};
+    ASSERT_EQ(finished[1], u"完成");
+
+    server.AddReply(Slowly(Head("image/jpeg", 20000), Picture(20000)));
+    CancellingMonitor cancelling;
+    RunTask(0, cancelling);
+    EXPECT_EQ(server.ConnectionCount(), 2u);
+    EXPECT_EQ((std::vector<std::u16string>{Cell(kSizeColumn), Cell(kProgressColumn),
+                                           Cell(kTimeColumn), Cell(kTargetColumn)}),
+              finished);
+    EXPECT_EQ(State(), EntryState::Finished);
+    EXPECT_EQ(TempFolder::Read(Saved("1.d.jpg")), picture);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/album/1.d.jpg"});
+}
+
 TEST_F(DownloadTaskTest, CancelBeforeTheStartLeavesTheEntryAlone) {
     monitor.RequestCancel();
     Download("/never");
@@ -230,6 +255,43 @@ TEST_F(DownloadTaskTest, UnreachableServerFails) {
     DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->run();
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
     EXPECT_EQ(State(), EntryState::Finished);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{});
+}
+
+TEST_F(DownloadTaskTest, TransferThatEndsBeforeAHeadWritesNoFile) {
+    struct Case {
+        const char* what;
+        ScriptedServer::Reply reply;
+    };
+    ScriptedServer::Reply reset = ScriptedServer::Whole("HTTP/1.0 200 OK\r\nContent-Type: ima");
+    reset.ending = ScriptedServer::Ending::Reset;
+    const Case cases[] = {
+        {"closed without a word", ScriptedServer::Whole("")},
+        {"no blank line", ScriptedServer::Whole("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg")},
+        {"reset inside the head", reset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.AddReply(c.reply);
+        Download("/nohead");
+        EXPECT_EQ(Cell(kProgressColumn), u"失败");
+        EXPECT_EQ(State(), EntryState::Finished);
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(DownloadTaskTest, ControlCharactersInTheDescriptionBecomeDashesInTheFileWritten) {
+    const std::u16string defaultPrefix = GetSettings().namePrefix();
+    GetSettings().setNamePrefix(u"");
+    for (const char16_t* description : {u"same\0one", u"same\0two"}) {
+        server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+        Download("/nul", monitor, std::u16string(description, 8));
+        EXPECT_EQ(Cell(kProgressColumn), u"完成");
+    }
+    GetSettings().setNamePrefix(defaultPrefix);
+    EXPECT_EQ(Cell(kTargetColumn), folder.Text() + u"/bar/album/same-two.jpg");
+    EXPECT_EQ(folder.Files(),
+              (std::vector<std::string>{"bar/album/same-one.jpg", "bar/album/same-two.jpg"}));
 }
 
 TEST_F(DownloadTaskTest, AnEntryHasOneTaskAtATime) {

@@ -50,6 +50,10 @@ TEST(NamingRulesTest, FileNames) {
         {"dot-dot description", Rules(u"", u"", 0), u"..", 1, "", u"-"},
         {"dot-dot path description", NamingRules(), u"../../x", 4, "image/png", u"4...-..-x.png"},
         {"absolute description", Rules(u"", u"", 0), u"/abs", 1, "", u"-abs"},
+        {"NUL in the description", NamingRules(), std::u16string(u"same\0one", 8), 2, "image/jpeg",
+         u"2.same-one.jpg"},
+        {"controls and DEL", Rules(u"\x01", u"\x1f", 0), u"a\tb\nc\x7f", 1, "image/png",
+         u"-a-b-c--.png"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,6 +107,7 @@ TEST(NamingRulesTest, Folders) {
         {u"bar", u"/abs", u"/pics", u"bar//abs", u"/pics/bar/abs"},
         {u"/abs", u"album", u"/pics", u"/abs/album", u"/pics/abs/album"},
         {u"bar", u"?.", u"/pics", u"bar/-.", u"/pics/bar/-."},
+        {std::u16string(u"b\0r", 3), u"a\r\nb\x7f", u"/pics", u"b-r/a--b-", u"/pics/b-r/a--b-"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(Utf8(c.bar + u" " + c.album));

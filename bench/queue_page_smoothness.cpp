@@ -21,10 +21,10 @@
 #include "site/site_urls.h"
 #include "skin/norm_static.h"
 #include "skin/norm_tab_ctrl.h"
+#include "support/fake_desktop_services.h"
 #include "support/goal_report.h"
 #include "support/lateness_probe.h"
 #include "support/nginx_server.h"
-#include "support/null_desktop.h"
 #include "support/picture_set.h"
 #include "support/queue_run.h"
 #include "support/temp_folder.h"
@@ -61,7 +61,7 @@ void QueueFromBackground(CVantrelDlg& window, const PictureSet& set) {
 
 PageRun RunOnQueuePage(const PictureSet& set, const std::filesystem::path& folder) {
     DownloadInto(folder);
-    NullDesktop desktop;
+    FakeDesktopServices desktop;
     CVantrelDlg window(desktop);
     window.SetThreadCount(kThreads);
     window.show();

@@ -25,8 +25,8 @@
 #include "support/bench_monitor.h"
 #include "support/entry_texts.h"
 #include "support/goal_report.h"
-#include "support/null_desktop.h"
 #include "support/queue_run.h"
+#include "support/recording_folder_opener.h"
 #include "support/stall_server.h"
 #include "support/temp_folder.h"
 #include "tasks/thread_pool.h"
@@ -78,10 +78,10 @@ Adding AddToVector(const std::vector<PictureTexts>& texts) {
 
 Adding AddToQueue(const std::vector<PictureTexts>& texts) {
     BenchMonitor monitor;
-    NullDesktop desktop;
+    RecordingFolderOpener folders;
     const std::size_t before = HeapInUse();
     const auto start = Clock::now();
-    auto queue = std::make_unique<DownloadQueue>(monitor, desktop);
+    auto queue = std::make_unique<DownloadQueue>(monitor, folders);
     AddAll(*queue, texts);
     return {SecondsSince(start), HeapInUse() - before};
 }
@@ -154,8 +154,8 @@ Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16s
 double StartRunOffer(const std::vector<PictureTexts>& texts) {
     StallServer stall;
     BenchMonitor monitor;
-    NullDesktop desktop;
-    DownloadQueue queue(monitor, desktop);
+    RecordingFolderOpener folders;
+    DownloadQueue queue(monitor, folders);
     queue.SetThreadCount(kBusyWorkers);
     const std::u16string stallUrl = Utf16(stall.BaseUrl());
     for (const PictureTexts& t : texts) {

@@ -15,9 +15,10 @@
 #include "support/bench_monitor.h"
 #include "support/entry_texts.h"
 #include "support/goal_report.h"
-#include "support/null_desktop.h"
 #include "support/paint_watch.h"
 #include "support/queue_run.h"
+#include "support/recording_folder_opener.h"
+#include "support/recording_status_monitor.h"
 #include "support/temp_folder.h"
 #include "views/download_queue_view.h"
 #include "views/queue_table_model.h"
@@ -42,9 +43,10 @@ void AddFromBackgroundThread(CDownloadQueueView& view, const std::vector<Picture
 
 // Milliseconds from show() until the list has painted with every row known to it.
 double ShowTable(const std::vector<PictureTexts>& texts) {
+    RecordingStatusMonitor previews;
     BenchMonitor monitor;
-    NullDesktop desktop;
-    CDownloadQueueView view(monitor, desktop);
+    RecordingFolderOpener folders;
+    CDownloadQueueView view(previews, monitor, folders);
     view.resize(1000, 640);
     AddFromBackgroundThread(view, texts);
     const int rows = static_cast<int>(texts.size());

@@ -10,11 +10,11 @@ bool BenchMonitor::IsPauseRequested() {
         std::lock_guard lock(mutex_);
         firstPausePoll_ = Clock::now();
     }
-    return QuietStatusMonitor::IsPauseRequested();
+    return QuietQueueMonitor::IsPauseRequested();
 }
 
 void BenchMonitor::ClearRequests() {
-    QuietStatusMonitor::ClearRequests();
+    QuietQueueMonitor::ClearRequests();
     pausePolled_.store(false, std::memory_order_relaxed);
     std::lock_guard lock(mutex_);
     stopped_ = false;

@@ -6,12 +6,12 @@
 #include <mutex>
 #include <string>
 
-#include "support/quiet_status_monitor.h"
+#include "support/quiet_queue_monitor.h"
 
-// The main window as a headless run needs it: the requests as plain flags, the status line as a
+// The queue's monitor as a headless run needs it: the requests as plain flags, the status line as a
 // text under a lock (what the window's coalescing status line costs a worker), and a wait for the
 // run's report.
-class BenchMonitor final : public QuietStatusMonitor {
+class BenchMonitor final : public QuietQueueMonitor {
 public:
     using Clock = std::chrono::steady_clock;
 

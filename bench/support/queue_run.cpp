@@ -10,7 +10,7 @@
 #include "settings/settings.h"
 #include "site/picture_list.h"
 #include "support/bench_monitor.h"
-#include "support/null_desktop.h"
+#include "support/recording_folder_opener.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
                                 const std::filesystem::path& folder) {
     DownloadInto(folder);
     BenchMonitor monitor;
-    NullDesktop desktop;
-    DownloadQueue queue(monitor, desktop);
+    RecordingFolderOpener folders;
+    DownloadQueue queue(monitor, folders);
     queue.SetThreadCount(threads);
     const auto start = std::chrono::steady_clock::now();
     AddPictures(queue, set);

@@ -36,13 +36,13 @@ QString ToQString(const std::u16string& text) {
 }  // namespace
 
 CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent)
-    : CGrayDialogEx(parent, Qt::Window) {
+    : CGrayDialogEx(parent, Qt::Window), folderOpener_(desktop) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     setWindowTitle(QStringLiteral("Vantrel V2.0"));
     setAccessibleName(QStringLiteral("Vantrel"));
     CreateMenu();
-    CreatePages(desktop);
+    CreatePages();
 
     status_ = new CNormStatic(QString(), this);
     status_->setObjectName(QStringLiteral("statusLine"));
@@ -86,14 +86,14 @@ void CVantrelDlg::CreateMenu() {
     });
 }
 
-void CVantrelDlg::CreatePages(IDesktopServices& desktop) {
+void CVantrelDlg::CreatePages() {
     tabs_ = new CNormTabCtrl(this);
     tabs_->setObjectName(QStringLiteral("pages"));
     tabs_->SetBackgroundColor(kTabBackground);
 
     albumView_ = new CSearchView(tabs_);
     albumView_->SetMonitor(this);
-    queueView_ = new CDownloadQueueView(*this, desktop, tabs_);
+    queueView_ = new CDownloadQueueView(*this, queueMonitor_, folderOpener_, tabs_);
     tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);

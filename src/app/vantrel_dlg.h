@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/folder_opener_adapter.h"
+#include "app/queue_monitor_adapter.h"
 #include "app/status_monitor.h"
 #include "skin/gray_dialog_ex.h"
 #include "skin/norm_static.h"
@@ -82,7 +84,7 @@ protected:
 
 private:
     void CreateMenu();
-    void CreatePages(IDesktopServices& desktop);
+    void CreatePages();
     void OnTabChanged(int index);
     void ShowQueuePage();
     void ShowStatusNow(const QString& text);
@@ -90,6 +92,9 @@ private:
     void CloseIfIdle();
     void CloseNow();
 
+    // what the download queue reaches of this window and of the desktop
+    QueueMonitorAdapter queueMonitor_{*this};
+    FolderOpenerAdapter folderOpener_;
     CNormTabCtrl* tabs_ = nullptr;
     CSearchView* albumView_ = nullptr;
     CDownloadQueueView* queueView_ = nullptr;

@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "app/status_monitor.h"
+#include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 
-// What a download task reaches of its queue: the rows it reports into and the main window's
+// What a download task reaches of its queue: the rows it reports into and the monitor's
 // requests. Outlives every task of the queue.
 struct DownloadHost {
     QueueRows& rows;
-    IStatusMonitor& monitor;
+    IQueueMonitor& monitor;
     // raised when the queue is being destroyed; stops transfers as a cancel does
     const std::atomic<bool>& closing;
 

@@ -10,11 +10,11 @@ constexpr std::uint32_t kCapacity = 100000;
 
 }  // namespace
 
-DownloadQueue::DownloadQueue(IStatusMonitor& monitor, IDesktopServices& desktop)
+DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders)
     : monitor_(monitor),
       host_{rows_, monitor, closing_},
       pool_(kInitialThreads, kCapacity),
-      runs_(host_, pool_, paused_, buttons_, desktop) {}
+      runs_(host_, pool_, paused_, buttons_, folders) {}
 
 DownloadQueue::~DownloadQueue() {
     closing_.store(true, std::memory_order_relaxed);

@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <string>
 
-#include "app/status_monitor.h"
 #include "download/download_host.h"
 #include "download/download_runs.h"
+#include "download/folder_opener.h"
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
+#include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
 #include "download/run_threads.h"
-#include "platform/desktop_services.h"
 #include "tasks/thread_pool.h"
 
 // The download queue: its entries and rows, the download pool, the tasks a pause took back, and
@@ -22,12 +22,12 @@
 // once; the start, resume and redownload runs go on, each on a background thread of its own.
 // Pool workers write the rows meanwhile. The view learns of changes through the sink, whose calls
 // come from any of these threads, and then reads rows, cells and buttons on its own thread.
-// The monitor, the desktop services and the sink must outlive the queue. The destructor ends the
+// The monitor, the folder opener and the sink must outlive the queue. The destructor ends the
 // runs' waits, joins the run threads, abandons queued tasks and waits for running ones (each
 // stops at its next received block).
 class DownloadQueue {
 public:
-    DownloadQueue(IStatusMonitor& monitor, IDesktopServices& desktop);
+    DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders);
     DownloadQueue(const DownloadQueue&) = delete;
     DownloadQueue& operator=(const DownloadQueue&) = delete;
     ~DownloadQueue();
@@ -44,7 +44,7 @@ public:
     // Discards paused tasks and fetches every Waiting entry that has no task yet into the
     // download folder of now; reports, then opens the last entry's bar folder unless cancelled.
     void StartDownloads();
-    // Raise the main window's requests; the running run and its tasks notice them.
+    // Raise the monitor's requests; the running run and its tasks notice them.
     void PauseDownloads();
     void CancelDownloads();
     // Offers the paused tasks again, ahead of later ones; nothing when none are paused.
@@ -63,7 +63,7 @@ public:
     RowChanges TakeRowChanges();
 
 private:
-    IStatusMonitor& monitor_;
+    IQueueMonitor& monitor_;
     std::atomic<bool> closing_{false};
     QueueRows rows_;
     QueueButtonStates buttons_;

@@ -15,8 +15,8 @@ constexpr int kRedownloadDelayMs = 1000;
 }  // namespace
 
 DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
-                           QueueButtonStates& buttons, IDesktopServices& desktop)
-    : host_(host), pool_(pool), paused_(paused), buttons_(buttons), desktop_(desktop) {}
+                           QueueButtonStates& buttons, IFolderOpener& folders)
+    : host_(host), pool_(pool), paused_(paused), buttons_(buttons), folders_(folders) {}
 
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     paused_.DiscardAll();
@@ -116,7 +116,7 @@ bool DownloadRuns::SleepUnlessClosing(int milliseconds) {
 }
 
 void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
-    IStatusMonitor& monitor = host_.monitor;
+    IQueueMonitor& monitor = host_.monitor;
     const bool cancelled = monitor.IsCancelRequested();
     const bool paused = !cancelled && monitor.IsPauseRequested();
     monitor.SetStatusText(cancelled ? u"下载取消" : paused ? u"下载暂停" : u"下载完毕");
@@ -124,7 +124,7 @@ void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
     buttons_.Set(paused && !paused_.Empty() ? QueueButtons::Paused() : QueueButtons::Idle());
     // opened before the stop notice, so a stopped run has done all it will do
     if (!folderToOpen.empty()) {
-        desktop_.OpenWithProgram(folderToOpen);
+        folders_.OpenFolder(folderToOpen);
     }
     monitor.NotifyQueueStopped();
 }

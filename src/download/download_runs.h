@@ -4,9 +4,9 @@
 #include <string>
 
 #include "download/download_host.h"
+#include "download/folder_opener.h"
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
-#include "platform/desktop_services.h"
 
 class ThreadPool;
 
@@ -17,7 +17,7 @@ class ThreadPool;
 class DownloadRuns {
 public:
     DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
-                 QueueButtonStates& buttons, IDesktopServices& desktop);
+                 QueueButtonStates& buttons, IFolderOpener& folders);
 
     void StartRun(const std::u16string& downloadFolder);
     void ResumeRun();
@@ -40,5 +40,5 @@ private:
     ThreadPool& pool_;
     PausedTasks& paused_;
     QueueButtonStates& buttons_;
-    IDesktopServices& desktop_;
+    IFolderOpener& folders_;
 };

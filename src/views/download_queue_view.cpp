@@ -35,11 +35,11 @@ constexpr ColumnWidth kColumnWidths[] = {
 
 }  // namespace
 
-CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices& desktop,
-                                       QWidget* parent)
+CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor,
+                                       IFolderOpener& folders, QWidget* parent)
     : CGrayDialogEx(parent, Qt::Widget),
       monitor_(monitor),
-      queue_(std::make_unique<DownloadQueue>(monitor, desktop)),
+      queue_(std::make_unique<DownloadQueue>(queueMonitor, folders)),
       model_(std::make_unique<QueueTableModel>(static_cast<QueueRowSource&>(*this))) {
     setAccessibleName(QStringLiteral("下载队列"));
     CreateButtons();

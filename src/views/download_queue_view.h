@@ -11,7 +11,8 @@
 class CLineColorListCtrl;
 class CNormButton;
 class DownloadQueue;
-class IDesktopServices;
+class IFolderOpener;
+class IQueueMonitor;
 class IStatusMonitor;
 class QMenu;
 class QueueTableModel;
@@ -24,7 +25,8 @@ class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink, priva
     Q_DISABLE_COPY_MOVE(CDownloadQueueView)
 
 public:
-    CDownloadQueueView(IStatusMonitor& monitor, IDesktopServices& desktop,
+    // The queue reports to queueMonitor and opens folders with folders; previews go to monitor.
+    CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor, IFolderOpener& folders,
                        QWidget* parent = nullptr);
     ~CDownloadQueueView() override;
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "download/row_texts.h"
-#include "fake_status_monitor.h"
+#include "support/recording_queue_monitor.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class DownloadQueueStatusTest : public testing::Test {
 protected:
     DownloadQueueStatusTest() { rows.Add({u"m", u"u", u"风景", u"a", u"b", u""}); }
 
-    FakeStatusMonitor monitor;
+    RecordingQueueMonitor monitor;
     std::atomic<bool> closing{false};
     QueueRows rows;
     DownloadHost host{rows, monitor, closing};

@@ -51,7 +51,7 @@ TEST_F(DownloadQueueTest, ButtonsAtCreationAndEmptyStart) {
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载完毕");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
-    EXPECT_TRUE(desktop.Opened().empty());
+    EXPECT_TRUE(folders.Opened().empty());
 }
 
 TEST_F(DownloadQueueTest, AddedEntryShowsItsWaitingRow) {
@@ -74,7 +74,7 @@ TEST_F(DownloadQueueTest, StartRunDownloadsEveryWaitingEntryAndOpensTheBarFolder
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载完毕");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
-    EXPECT_EQ(desktop.Opened(), std::vector<std::u16string>{BarFolder()});
+    EXPECT_EQ(folders.Opened(), std::vector<std::u16string>{BarFolder()});
     EXPECT_EQ(CountProgress(u"完成"), 3);
     EXPECT_EQ(TempFolder::Read(folder.Path() / "first" / "album" / "2.da.jpg"),
               PictureServer::PictureBytes(2, 3000));
@@ -83,7 +83,7 @@ TEST_F(DownloadQueueTest, StartRunDownloadsEveryWaitingEntryAndOpensTheBarFolder
     ASSERT_TRUE(WaitForStops(2));
     EXPECT_EQ(server->RequestCount(), 3);
     EXPECT_EQ(LastReport(), u"下载完毕");
-    EXPECT_EQ(desktop.Opened().size(), 2u);
+    EXPECT_EQ(folders.Opened().size(), 2u);
 }
 
 TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
@@ -96,7 +96,7 @@ TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载暂停");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Paused());
-    EXPECT_EQ(desktop.Opened(), std::vector<std::u16string>{BarFolder()});
+    EXPECT_EQ(folders.Opened(), std::vector<std::u16string>{BarFolder()});
     ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
     const int fetched = server->RequestCount();
     EXPECT_LT(fetched, 100);
@@ -108,7 +108,7 @@ TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     EXPECT_EQ(LastReport(), u"下载完毕");
     EXPECT_EQ(monitor.reportedCount, 100 - fetched);
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
-    EXPECT_EQ(desktop.Opened(),
+    EXPECT_EQ(folders.Opened(),
               (std::vector<std::u16string>{BarFolder(), BarFolder() + u"/album"}));
     ExpectAllArrivedOnce(5000);
 }
@@ -128,7 +128,7 @@ TEST_F(DownloadQueueTest, CancelEndsTheRunAndTheNextStartFetchesTheRest) {
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载取消");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
-    EXPECT_TRUE(desktop.Opened().empty());
+    EXPECT_TRUE(folders.Opened().empty());
     ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
     EXPECT_GT(CountProgress(u"0%"), 0);
     EXPECT_EQ(CountProgress(u"完成"), static_cast<int>(folder.Files().size()));
@@ -154,7 +154,7 @@ TEST_F(DownloadQueueTest, RedownloadFetchesOneEntryAgain) {
     EXPECT_EQ(server->Requests()["/p/2/3000"], 2);
     EXPECT_EQ(server->RequestCount(), 4);
     EXPECT_EQ(Cell(1, kProgressColumn), u"完成");
-    EXPECT_EQ(desktop.Opened().size(), 1u);
+    EXPECT_EQ(folders.Opened().size(), 1u);
 
     queue->Redownload(3);
     queue->Redownload(-1);

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "download/picture_file.h"
-#include "fake_status_monitor.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
+#include "support/recording_queue_monitor.h"
 #include "support/scripted_server.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ ScriptedServer::Reply Slowly(const std::string& head, const std::string& body) {
 }
 
 // Raises the cancel request as soon as the transfer reports its fifth block.
-class CancellingMonitor final : public FakeStatusMonitor {
+class CancellingMonitor final : public RecordingQueueMonitor {
 public:
     void SetStatusText(const std::u16string& text) override {
         if (text.starts_with(u"正在下载 [")) {
             RequestCancel();
         }
-        FakeStatusMonitor::SetStatusText(text);
+        RecordingQueueMonitor::SetStatusText(text);
     }
 };
 
@@ -78,13 +78,13 @@ private:
 class DownloadTaskTest : public testing::Test {
 protected:
     // Adds an entry for path on the server and runs its task on this thread.
-    void Download(const std::string& path, IStatusMonitor& taskMonitor,
+    void Download(const std::string& path, IQueueMonitor& taskMonitor,
                   const std::u16string& description = u"d") {
         rows.Add({u"m", server.BaseUrlText() + std::u16string(path.begin(), path.end()),
                   description, u"album", u"bar", u""});
         RunTask(rows.Count() - 1, taskMonitor);
     }
-    void RunTask(std::size_t row, IStatusMonitor& taskMonitor) {
+    void RunTask(std::size_t row, IQueueMonitor& taskMonitor) {
         DownloadHost host{rows, taskMonitor, closing};
         auto task =
             DownloadTask::Claim(host, rows.At(row), static_cast<int>(row) + 1, folder.Text());
@@ -99,7 +99,7 @@ protected:
         return folder.Path() / "bar" / "album" / name;
     }
 
-    FakeStatusMonitor monitor;
+    RecordingQueueMonitor monitor;
     std::atomic<bool> closing{false};
     QueueRows rows;
     ScriptedServer server;

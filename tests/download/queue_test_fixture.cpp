@@ -1,29 +1,15 @@
 #include "queue_test_fixture.h"
 
-#include <thread>
-
 #include "download/row_status.h"
 #include "settings/settings.h"
 
 QueueTestFixture::QueueTestFixture() {
     GetSettings().setDownloadFolder(folder.Text());
-    queue = std::make_unique<DownloadQueue>(monitor, desktop);
+    queue = std::make_unique<DownloadQueue>(monitor, folders);
 }
 
 QueueTestFixture::~QueueTestFixture() {
     queue.reset();
-}
-
-bool QueueTestFixture::WaitUntil(const std::function<bool()>& done,
-                                 std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 bool QueueTestFixture::WaitForStops(int count) {

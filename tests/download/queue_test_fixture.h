@@ -8,19 +8,17 @@
 #include <string>
 
 #include "download/download_queue.h"
-#include "fake_desktop_services.h"
-#include "fake_status_monitor.h"
-#include "temp_folder.h"
+#include "support/recording_folder_opener.h"
+#include "support/recording_queue_monitor.h"
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
 
-// A queue downloading into a fresh folder, with the main window and the desktop recorded.
+// A queue downloading into a fresh folder, with its monitor and the folders it opens recorded.
 class QueueTestFixture : public testing::Test {
 protected:
     QueueTestFixture();
     ~QueueTestFixture() override;
 
-    // Polls until done answers true; false after the time-out.
-    static bool WaitUntil(const std::function<bool()>& done,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits until the runs have reported stopping count times in all.
     bool WaitForStops(int count);
     std::u16string Cell(std::size_t row, int column) const { return queue->CellText(row, column); }
@@ -28,8 +26,8 @@ protected:
     // The last of the runs' reports in the status line; workers may have written after it.
     std::u16string LastReport() const;
 
-    FakeStatusMonitor monitor;
-    FakeDesktopServices desktop;
+    RecordingQueueMonitor monitor;
+    RecordingFolderOpener folders;
     TempFolder folder;
     std::unique_ptr<DownloadQueue> queue;
 };

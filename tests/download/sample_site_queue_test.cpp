@@ -113,7 +113,7 @@ TEST_F(SampleSiteQueueTest, TwoAlbumsAreSavedWithSequenceNumbersAcrossBoth) {
     const std::u16string last = Cell(40, kTargetColumn);
     EXPECT_EQ(FileSystemPath(last.substr(0, last.rfind(u'/') + 4)),
               FileSystemPath(folder.Text() + u"/风景/山/水/41."));
-    EXPECT_EQ(desktop.Opened(), std::vector<std::u16string>{folder.Text() + u"/风景"});
+    EXPECT_EQ(folders.Opened(), std::vector<std::u16string>{folder.Text() + u"/风景"});
 }
 
 TEST_F(SampleSiteQueueTest, PausedRunResumesAndEveryPictureArrivesOnce) {

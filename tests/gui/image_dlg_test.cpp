@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/fake_desktop_services.h"
 #include "gui/screenshot.h"
+#include "support/fake_desktop_services.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <QPixmap>
 #include <QStandardItemModel>
 
-#include "gui/recording_status_monitor.h"
 #include "gui/screenshot.h"
+#include "support/recording_status_monitor.h"
 #include "support/scripted_server.h"
 #include "views/make_thumbnail.h"
 

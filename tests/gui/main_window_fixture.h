@@ -15,11 +15,11 @@
 #include <QWidget>
 
 #include "app/vantrel_dlg.h"
-#include "gui/fake_desktop_services.h"
 #include "gui/screenshot.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
 #include "skin/norm_static.h"
+#include "support/fake_desktop_services.h"
 
 // Settings, data and download folders live in a temporary home for the whole test program, so
 // no test reads or writes the user's own. Set before the settings record computes its folders.

@@ -28,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/recording_status_monitor.h"
 #include "gui/screenshot.h"
 #include "net/http_client.h"
 #include "settings/settings.h"
@@ -37,8 +36,10 @@
 #include "site/picture_list.h"
 #include "site/site_urls.h"
 #include "skin/skinned_message_box.h"
+#include "support/recording_status_monitor.h"
 #include "support/sample_site_process.h"
 #include "support/scripted_server.h"
+#include "support/wait_until.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
 #include "views/set_basic_dlg.h"
@@ -47,15 +48,10 @@ namespace {
 
 using Download = RecordingStatusMonitor::Download;
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+constexpr std::chrono::seconds kViewWait(20);
+
+void ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // What the sample forum holds, read with the site code on the test's own thread.
@@ -139,17 +135,19 @@ protected:
 
     void Click(const char* text) { QTest::mouseClick(&Button(text), Qt::LeftButton); }
     bool WaitForRun() {
-        return WaitUntil([this] { return !view_->IsBusy(); });
+        return WaitUntil([this] { return !view_->IsBusy(); }, kViewWait, ProcessEvents);
     }
     bool WaitForThumbnails() {
-        return WaitUntil([this] {
-            for (int row = 0; row < List().GetItemCount(); ++row) {
-                if (List().GetItemData(row) != 1) {
-                    return false;
+        return WaitUntil(
+            [this] {
+                for (int row = 0; row < List().GetItemCount(); ++row) {
+                    if (List().GetItemData(row) != 1) {
+                        return false;
+                    }
                 }
-            }
-            return true;
-        });
+                return true;
+            },
+            kViewWait, ProcessEvents);
     }
 
     void TypeBarNameAndPressEnter(const QString& text) {
@@ -410,7 +408,7 @@ TEST_F(SearchViewTest, ClosingWhileADownloadRunWaitsForTheWindowStopsTheRun) {
             &window_, [] {}, Qt::BlockingQueuedConnection);
     };
     Click("下载");
-    ASSERT_TRUE(WaitUntil([&] { return handed > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return handed > 0; }, kViewWait, ProcessEvents));
     delete view_;
     view_ = nullptr;
     EXPECT_LT(handed, 450) << "the run ends at the next picture";
@@ -488,7 +486,7 @@ protected:
         BarNameBox().lineEdit()->setText(bar);
         Click("一键下载");
         COneKeyParamDlg& popup = view_->OneKeyPopup();
-        ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }));
+        ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }, kViewWait, ProcessEvents));
         QWidget& oneKey = Button("一键下载");
         const QPoint corner = oneKey.mapToGlobal(QPoint(oneKey.width(), oneKey.height()));
         EXPECT_EQ(popup.geometry().topRight() + QPoint(1, 0), corner) << "under the button";

@@ -14,13 +14,13 @@
 #include "download/download_queue.h"
 #include "download/row_status.h"
 #include "net/http_client.h"
-#include "reliability/quiet_desktop.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "site/site_urls.h"
-#include "support/quiet_status_monitor.h"
+#include "support/quiet_queue_monitor.h"
+#include "support/recording_folder_opener.h"
 
 namespace {
 
@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
     settings.setDownloadFolder(PathText(scratch + "/downloads"));
     OverrideSiteUrlsForTesting(forum, forum);
 
-    QuietStatusMonitor monitor;
-    QuietDesktop desktop;
-    DownloadQueue queue(monitor, desktop);
+    QuietQueueMonitor monitor;
+    RecordingFolderOpener folders;
+    DownloadQueue queue(monitor, folders);
     queue.SetThreadCount(kThreads);
     const auto start = std::chrono::steady_clock::now();
     if (mode == "album") {

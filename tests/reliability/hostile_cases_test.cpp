@@ -13,9 +13,9 @@
 #include "reliability/case_process.h"
 #include "reliability/hostile_pages.h"
 #include "reliability/hostile_server.h"
-#include "reliability/scratch_folder.h"
 #include "reliability/tmpfs_mount.h"
 #include "settings/file_system_path.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ protected:
     }
 
     HostileServer server_;
-    ScratchFolder scratch_;
+    TempFolder scratch_;
 };
 
 class HostilePictureTest : public HostileCaseTest,

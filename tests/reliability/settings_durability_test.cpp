@@ -15,13 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "reliability/scratch_folder.h"
 #include "reliability/tmpfs_mount.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kKills = 1000;
 
 // The record's data folder is computed once per process: give the whole process one scratch home.
 Settings& ScratchSettings() {
-    static ScratchFolder home;
+    static TempFolder home;
     static Settings& settings = []() -> Settings& {
         setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
         return GetSettings();

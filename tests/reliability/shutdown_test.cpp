@@ -14,10 +14,10 @@
 
 #include "app/vantrel_dlg.h"
 #include "reliability/hostile_server.h"
-#include "reliability/quiet_desktop.h"
-#include "reliability/scratch_folder.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
+#include "support/fake_desktop_services.h"
+#include "support/temp_folder.h"
 #include "views/download_queue_view.h"
 
 namespace {
@@ -30,8 +30,8 @@ constexpr int kCloseWithinMs = 5000;
 
 TEST(ShutdownTest, ClosingDuringAFifteenThreadRun) {
     HostileServer server;
-    ScratchFolder scratch;
-    QuietDesktop desktop;
+    TempFolder scratch;
+    FakeDesktopServices desktop;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> runMs(50, 400);
     for (int close = 0; close < kCloses; ++close) {
@@ -66,7 +66,7 @@ TEST(ShutdownTest, ClosingDuringAFifteenThreadRun) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const ScratchFolder home;
+    const TempFolder home;
     setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home.Path() / "documents").c_str(), 1);
     QApplication app(argc, argv);

@@ -72,15 +72,3 @@ private:
     const std::optional<std::int64_t> created_;
     const bool autoDelete_;
 };
-
-// Polls until the condition holds; false after ten seconds.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "probe_task.h"
+#include "support/wait_until.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "probe_task.h"
+#include "support/wait_until.h"
 #include "tasks/current_thread_id.h"
 #include "tasks/default_thread_container.h"
 #include "tasks/root_thread.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/quiet_status_monitor.h"
+#include "support/quiet_queue_monitor.h"
 
-// The main window's requests and status line, recorded; safe from every thread.
-class FakeStatusMonitor : public QuietStatusMonitor {
+// The queue's requests and status texts, recorded; safe from every thread.
+class RecordingQueueMonitor : public QuietQueueMonitor {
 public:
     void ReportCount(int count) override { reportedCount = count; }
     void SetStatusText(const std::u16string& text) override {

@@ -1,0 +1,20 @@
+# Runs the layer rule over TREE; it must pass when EXPECTED is empty, else fail saying EXPECTED.
+execute_process(COMMAND ${CMAKE_COMMAND} -DVANTREL_SOURCE_DIR=${TREE} -P ${RULE}
+                RESULT_VARIABLE result ERROR_VARIABLE said OUTPUT_VARIABLE printed)
+string(APPEND said "${printed}")
+if(EXPECTED STREQUAL "")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the rule refused a clean tree: ${said}")
+  endif()
+  return()
+endif()
+if(result EQUAL 0)
+  message(FATAL_ERROR "the rule let ${TREE} pass")
+endif()
+# the message is wrapped to the terminal: compare with white space folded
+string(REGEX REPLACE "[ \t\n]+" " " said "${said}")
+string(REGEX REPLACE "[ \t\n]+" " " EXPECTED "${EXPECTED}")
+string(FIND "${said}" "${EXPECTED}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the rule refused ${TREE} without saying '${EXPECTED}': ${said}")
+endif()

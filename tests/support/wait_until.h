@@ -1,0 +1,10 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+// Polls until condition holds; false once timeout has passed without it. Between polls it runs
+// betweenPolls, or sleeps a millisecond when none is given (a GUI test processes events there).
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(30),
+               const std::function<void()>& betweenPolls = {});

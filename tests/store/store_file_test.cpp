@@ -4,9 +4,9 @@
 #include <fstream>
 #include <regex>
 
-#include "download/temp_folder.h"
 #include "store/sqlite_database.h"
 #include "store/vantrel_store.h"
+#include "support/temp_folder.h"
 
 namespace {
 

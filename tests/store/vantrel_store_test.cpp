@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "download/temp_folder.h"
 #include "store/sqlite_database.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "download/download_task.h"
+#include "download/naming_rules.h"
 #include "tasks/thread_pool.h"
 
 namespace {
@@ -46,7 +47,8 @@ std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder)
         return {};
     }
     QueueRows::EntryRef last = host_.rows.At(count - 1);
-    return last ? downloadFolder + u"/" + last->Texts().barName : std::u16string();
+    return last ? PictureFolderText(downloadFolder, BarFolderText(last->Texts().barName))
+                : std::u16string();
 }
 
 void DownloadRuns::ResumeRun() {

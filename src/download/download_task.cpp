@@ -102,5 +102,5 @@ std::unique_ptr<IInfo> DownloadTask::describe() {
 
 std::u16string DownloadTask::TaskFolder() const {
     const EntryTexts& texts = entry_->Texts();
-    return downloadFolder_ + u"/" + texts.barName + u"/" + texts.albumTitle;
+    return PictureFolderText(downloadFolder_, AlbumFolderText(texts.barName, texts.albumTitle));
 }

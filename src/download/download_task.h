@@ -21,7 +21,7 @@ public:
     bool autoDelete() const override { return true; }
     std::unique_ptr<IInfo> describe() override;
 
-    // download folder + "/" + bar + "/" + album, as given: the folder a resumed run opens.
+    // The folder the task's file goes to: the folder a resumed run opens.
     std::u16string TaskFolder() const;
 
 private:

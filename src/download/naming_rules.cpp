@@ -49,14 +49,21 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-}  // namespace
-
-std::u16string AlbumFolderText(const std::u16string& barName, const std::u16string& albumTitle) {
-    std::u16string text = barName + u"/" + albumTitle;
+std::u16string SafeLevels(std::u16string text) {
     ReplaceCharacters(text, u":*?\"<>|", u'-');
     // both separators make folder levels, as the folder creation reads them
     ReplaceCharacters(text, u"\\", u'/');
     return path_component::SafeFolderPath(text);
+}
+
+}  // namespace
+
+std::u16string AlbumFolderText(const std::u16string& barName, const std::u16string& albumTitle) {
+    return SafeLevels(barName + u"/" + albumTitle);
+}
+
+std::u16string BarFolderText(const std::u16string& barName) {
+    return SafeLevels(barName);
 }
 
 std::u16string PictureFolderText(const std::u16string& downloadFolder,

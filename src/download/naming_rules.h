@@ -20,6 +20,8 @@ struct Extension {
 // bar + "/" + album, with the characters other file systems refuse made "-"; every level is a
 // safe folder name, so no name from the site leads outside the download folder.
 std::u16string AlbumFolderText(const std::u16string& barName, const std::u16string& albumTitle);
+// The bar's levels of AlbumFolderText alone.
+std::u16string BarFolderText(const std::u16string& barName);
 // downloadFolder + "/" + albumFolderText, a doubled separator made single.
 std::u16string PictureFolderText(const std::u16string& downloadFolder,
                                  const std::u16string& albumFolderText);

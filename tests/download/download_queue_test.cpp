@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "picture_server.h"
@@ -14,11 +15,12 @@ using namespace std::chrono_literals;
 
 class DownloadQueueTest : public QueueTestFixture {
 protected:
-    void Add(int count, std::size_t size = 3000, const std::u16string& bar = u"bar") {
+    void Add(int count, std::size_t size = 3000, const std::u16string& bar = u"bar",
+             const std::u16string& album = u"album") {
         for (int i = 0; i < count; ++i) {
             const int id = static_cast<int>(queue->RowCount()) + 1;
             queue->AddEntry(u"m", server->PictureUrl(id, size), u"d" + std::u16string(1, u'a'),
-                            u"album", bar, u"");
+                            album, bar, u"");
         }
     }
     std::u16string BarFolder(const std::u16string& bar = u"bar") const {
@@ -111,6 +113,29 @@ TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     EXPECT_EQ(folders.Opened(),
               (std::vector<std::u16string>{BarFolder(), BarFolder() + u"/album"}));
     ExpectAllArrivedOnce(5000);
+}
+
+TEST_F(DownloadQueueTest, RunsOpenTheFoldersTheirFilesWentToInsideTheDownloadFolder) {
+    Gate hold;
+    server = std::make_unique<PictureServer>(0ms, &hold);
+    Add(3, 3000, u"../b:r", u"../../../../tmp/escape");
+    queue->SetThreadCount(1);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() == 1; }));
+    queue->PauseDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    hold.open();
+    queue->ResumeDownloads();
+    ASSERT_TRUE(WaitForStops(2));
+
+    const std::u16string bar = folder.Text() + u"/-/b-r";
+    const std::u16string album = bar + u"/-/-/-/-/tmp/escape";
+    EXPECT_EQ(desktop.Opened(), (std::vector<std::u16string>{bar, album}));
+    EXPECT_EQ(CountProgress(u"完成"), 3);
+    EXPECT_EQ(folder.Files().size(), 3u);
+    for (const std::string& file : folder.Files()) {
+        EXPECT_EQ(std::filesystem::path(file).parent_path(), "-/b-r/-/-/-/-/tmp/escape");
+    }
 }
 
 TEST_F(DownloadQueueTest, ResumeWithNothingPausedDoesNothing) {

@@ -43,7 +43,8 @@ std::string ReadHead(int fd) {
 
 }  // namespace
 
-PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock) : pause_(pausePerBlock) {
+PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock, Gate* hold)
+    : pause_(pausePerBlock), hold_(hold) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -118,6 +119,9 @@ void PictureServer::Serve(int client) {
         {
             std::lock_guard lock(mutex_);
             ++requests_[path];
+        }
+        if (hold_ != nullptr) {
+            hold_->wait();
         }
         const std::string body = PictureBytes(id, size);
         const std::string reply =

@@ -8,12 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
+
 // A loopback HTTP/1.0 server for queue tests: "GET /p/<id>/<size>" answers <size> bytes of
 // PictureBytes(id) as image/jpeg with a Content-Length, in blocks of 1,000 bytes with a pause
-// between them. Serves many connections at once; the destructor stops it.
+// between them. Serves many connections at once; the destructor stops it. With a gate, every
+// answer waits until the gate opens (the request is counted before).
 class PictureServer {
 public:
-    explicit PictureServer(std::chrono::milliseconds pausePerBlock = std::chrono::milliseconds(0));
+    explicit PictureServer(std::chrono::milliseconds pausePerBlock = std::chrono::milliseconds(0),
+                           Gate* hold = nullptr);
     PictureServer(const PictureServer&) = delete;
     PictureServer& operator=(const PictureServer&) = delete;
     ~PictureServer();
@@ -31,6 +35,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     const std::chrono::milliseconds pause_;
+    Gate* const hold_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::map<std::string, int> requests_;

@@ -1,18 +1,25 @@
-// P1: the download queue fetching three sets of pictures from nginx on loopback at 1, 5 and 15
-// threads, against curl started by xargs and curl's own parallel mode in the same run, each into
-// an empty folder.
+// P1: the download queue fetching sets of pictures from nginx on loopback at 5 and 15 threads,
+// against its peers in the same run. Every program is timed the same way, as a whole process from
+// its start to its exit; the programs of one repetition run in turn and each ratio is the median of
+// the repetitions' ratios; every copy a run leaves is checked against the served bytes.
+//   xargs-curl: as many curl processes at once as there are threads, each fetching its share;
+//   the bare client: as many threads, one HTTP/1.0 connection per file, 1 KiB reads, no disk;
+//   the bare client writing each file as it arrives.
+// Set M (15 x 100 MiB at 15 threads) measures the resident memory of a run above an idle run;
+// set G (one 1 GiB picture) runs against curl writing it to a file.
 //
-//   download_run_peers [repetitions] [sets, e.g. AC] [vantrel-only]
-//
-// The repetitions apply where a goal is set (5 and 15 threads); the runs at 1 thread, shown for
-// reference, are made once.
+//   download_run_peers [repetitions] [sets, e.g. ABCMG]
+//   download_run_peers --run BASE_URL THREADS FOLDER ID_LIST    (one headless run of the queue)
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "site/site_urls.h"
 #include "support/goal_report.h"
@@ -20,35 +27,42 @@
 #include "support/peer_command.h"
 #include "support/picture_set.h"
 #include "support/queue_run.h"
+#include "support/served_copies.h"
 #include "support/temp_folder.h"
 #include "support/url_lists.h"
 
 namespace {
 
 constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+
+enum class SetKind { Speed, Memory, Large };
 
 struct SetPlan {
     const char* name;
     std::size_t count;
     std::size_t bytes;
-    double xargsLimit;  // at 5 and 15 threads
+    SetKind kind;
+    double xargsLimit;
 };
 
 constexpr SetPlan kSets[] = {
-    {"A", 2000, 100 * kKiB, 0.75},
-    {"B", 200, 2048 * kKiB, 1.3},
-    {"C", 20000, 8 * kKiB, 0.75},
+    {"A", 2000, 100 * kKiB, SetKind::Speed, 0.6}, {"B", 200, 2 * kMiB, SetKind::Speed, 0.9},
+    {"C", 20000, 8 * kKiB, SetKind::Speed, 0.6},  {"M", 15, 100 * kMiB, SetKind::Memory, 0},
+    {"G", 1, 1024 * kMiB, SetKind::Large, 0},
 };
-constexpr int kThreadCounts[] = {1, 5, 15};
-constexpr int kGoalThreads = 5;
-constexpr double kParallelLimit = 0.5;
+constexpr int kSpeedThreads[] = {5, 15};
+constexpr int kMemoryThreads = 15;
+constexpr double kBareWritingLimit = 1.25;
+constexpr double kMemoryLimitMiB = 64;
+constexpr double kLargeCurlLimit = 1.1;
+constexpr double kLargeMemoryLimitMiB = 32;
 // one port for every run of a bench, so no run meets connections that an earlier one left
 constexpr int kServerPorts = 64;
 
 struct Options {
     int repetitions = 1;
-    std::string sets = "ABC";
-    bool peers = true;
+    std::string sets = "ABCMG";
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -59,54 +73,146 @@ Options ParseOptions(int argc, char** argv) {
     if (argc > 2) {
         options.sets = argv[2];
     }
-    options.peers = !(argc > 3 && std::strcmp(argv[3], "vantrel-only") == 0);
     return options;
 }
 
+// The largest resident set of this process since its program started. The kernel's own account
+// of a child (wait4) is no use here: it keeps the parent's peak across the child's exec.
+double PeakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024;
+        }
+    }
+    return 0;
+}
+
+// The child's side of --run: the queue alone, its process timed by the parent; prints its peak
+// resident memory in MiB.
+int RunQueue(char** argv) {
+    const std::u16string base = Utf16(argv[2]);
+    OverrideSiteUrlsForTesting(base, base);
+    PictureSet set{"run", 0, 0, ReadIdList(argv[5])};
+    set.count = set.ids.size();
+    const QueueRunResult result = RunHeadlessQueue(set, std::atoi(argv[3]), argv[4]);
+    ExpectAllDone(result, "vantrel");
+    std::printf("%.1f\n", PeakResidentMiB());
+    return 0;
+}
+
+std::string SelfPath() {
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        std::perror("/proc/self/exe");
+        std::exit(1);
+    }
+    return std::string(path.data(), static_cast<std::size_t>(length));
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One run of a program: its time and memory, or why it does not count.
+struct Outcome {
+    PeerRun run;
+    std::string fault;
+    double peakMiB = 0;  // Vantrel's only
+};
+
 class Runner {
 public:
-    Runner(const std::filesystem::path& work, NginxServer& server) : work_(work), server_(server) {}
+    Runner(const std::filesystem::path& work, const std::filesystem::path& served,
+           NginxServer& server)
+        : work_(work),
+          served_(served),
+          server_(server),
+          self_(SelfPath()),
+          bareClient_((std::filesystem::path(self_).parent_path() / "bare_client").string()) {}
 
-    double Vantrel(const PictureSet& set, int threads) {
-        const std::u16string base = Utf16(server_.NextBaseUrl());
-        OverrideSiteUrlsForTesting(base, base);
-        const QueueRunResult result = RunHeadlessQueue(set, threads, FreshOut());
-        ExpectAllDone(result, "vantrel, set " + set.name);
-        return result.seconds;
+    Outcome Vantrel(const PictureSet& set, int threads) {
+        const std::filesystem::path out = FreshOut();
+        Outcome outcome =
+            Checked(Spawn({self_, "--run", server_.NextBaseUrl(), std::to_string(threads),
+                           out.string(), WriteIdList(work_, set).string()},
+                          {}, out),
+                    out, set);
+        outcome.peakMiB = std::atof(ReadFile(Output()).c_str());
+        return outcome;
     }
 
-    double XargsCurl(const PictureSet& set, int threads) {
-        const std::filesystem::path urls = WriteUrlList(work_, set, server_.NextBaseUrl());
-        return Peer({"xargs", "-P", std::to_string(threads), "-n", "50", "curl", "-s", "--http1.0",
-                     "--remote-name-all"},
-                    urls, set.count, "xargs-curl");
+    Outcome XargsCurl(const PictureSet& set, int threads) {
+        const std::size_t share = (set.count + threads - 1) / threads;
+        const std::filesystem::path out = FreshOut();
+        return Checked(Spawn({"xargs", "-P", std::to_string(threads), "-n", std::to_string(share),
+                              "curl", "-s", "--http1.0", "--remote-name-all"},
+                             WriteUrlList(work_, set, server_.NextBaseUrl()), out),
+                       out, set);
     }
 
-    double CurlParallel(const PictureSet& set, int threads) {
-        const std::filesystem::path config = WriteCurlConfig(work_, set, server_.NextBaseUrl());
-        return Peer({"curl", "-s", "--http1.0", "--parallel", "--parallel-max",
-                     std::to_string(threads), "--remote-name-all", "-K", config.string()},
-                    {}, set.count, "curl --parallel");
+    Outcome Curl(const PictureSet& set) {
+        const std::filesystem::path out = FreshOut();
+        const std::string url =
+            server_.NextBaseUrl() + "/forum/pic/item/" + set.ids.front() + ".jpg";
+        return Checked(Spawn({"curl", "-s", "--http1.0", "--remote-name-all", url}, {}, out), out,
+                       set);
     }
+
+    Outcome BareClient(const PictureSet& set, int threads) {
+        Outcome outcome{Spawn({bareClient_, std::to_string(threads),
+                               WriteUrlList(work_, set, server_.NextBaseUrl()).string()},
+                              {}, work_),
+                        {},
+                        0};
+        const std::string expected =
+            std::to_string(set.count) + " " + std::to_string(set.TotalBytes()) + "\n";
+        if (!outcome.run.succeeded || ReadFile(Output()) != expected) {
+            outcome.fault = "bodies short: " + ReadFile(Errors());
+        }
+        return outcome;
+    }
+
+    Outcome BareClientWriting(const PictureSet& set, int threads) {
+        const std::filesystem::path out = FreshOut();
+        return Checked(
+            Spawn({bareClient_, std::to_string(threads),
+                   WriteUrlList(work_, set, server_.NextBaseUrl()).string(), out.string()},
+                  {}, out),
+            out, set);
+    }
+
+    // The same process with nothing to download.
+    Outcome IdleVantrel() { return Vantrel(PictureSet{"idle", 0, 0, {}}, 1); }
 
 private:
     std::filesystem::path FreshOut() { return FreshFolder(work_, "out"); }
+    std::filesystem::path Errors() const { return work_ / "errors.log"; }
+    std::filesystem::path Output() const { return work_ / "output.txt"; }
 
-    double Peer(std::vector<std::string> arguments, const std::filesystem::path& input,
-                std::size_t count, const char* name) {
-        const std::filesystem::path out = FreshOut();
-        const double seconds =
-            RunPeer({std::move(arguments), out, input, work_ / "peer-errors.log"});
-        const std::size_t found = CountFiles(out);
-        if (found != count) {
-            std::fprintf(stderr, "%s left %zu files of %zu\n", name, found, count);
-            std::exit(1);
+    PeerRun Spawn(std::vector<std::string> arguments, const std::filesystem::path& input,
+                  const std::filesystem::path& folder) {
+        return SpawnPeer({std::move(arguments), folder, input, Errors(), Output()});
+    }
+
+    Outcome Checked(const PeerRun& run, const std::filesystem::path& out, const PictureSet& set) {
+        Outcome outcome{run, {}, 0};
+        if (!run.succeeded) {
+            outcome.fault = "failed: " + ReadFile(Errors());
+        } else {
+            outcome.fault = FaultInCopies(out, set, served_);
         }
-        return seconds;
+        std::filesystem::remove_all(out);
+        return outcome;
     }
 
     std::filesystem::path work_;
+    std::filesystem::path served_;
     NginxServer& server_;
+    std::string self_;
+    std::string bareClient_;
 };
 
 std::string Describe(const SetPlan& plan, int threads) {
@@ -116,63 +222,161 @@ std::string Describe(const SetPlan& plan, int threads) {
            "), " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
 }
 
-std::string Timing(const char* who, double seconds, const PictureSet& set) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %.3f s (%.0f MB/s)", who, seconds,
-                  static_cast<double>(set.TotalBytes()) / seconds / 1e6);
-    return text;
+// The figures of one program over the repetitions; a run that fails ends the bench unless the
+// program is Vantrel, whose failure is a goal not met.
+class Series {
+public:
+    explicit Series(const char* name) : name_(name) {}
+
+    bool Add(const Outcome& outcome) {
+        if (!outcome.fault.empty()) {
+            fault_ = outcome.fault;
+            return false;
+        }
+        seconds_.push_back(outcome.run.seconds);
+        peakMiB_ = std::max(peakMiB_, outcome.peakMiB);
+        return true;
+    }
+    void Require() const {
+        if (!fault_.empty()) {
+            std::fprintf(stderr, "%s: %s\n", name_, fault_.c_str());
+            std::exit(1);
+        }
+    }
+    const std::string& Fault() const { return fault_; }
+    double Seconds() const { return Median(seconds_); }
+    double PeakMiB() const { return peakMiB_; }
+    double At(std::size_t run) const { return seconds_[run]; }
+    std::string Timing(const PictureSet& set) const {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %.3f s (%.0f MB/s)", name_, Seconds(),
+                      static_cast<double>(set.TotalBytes()) / Seconds() / 1e6);
+        return text;
+    }
+
+private:
+    const char* name_;
+    std::vector<double> seconds_;
+    double peakMiB_ = 0;
+    std::string fault_;
+};
+
+// The median of the runs' ratios subject ÷ peer: each pair ran back to back, under one load.
+double PairedRatio(const Series& subject, const Series& peer, int runs) {
+    std::vector<double> ratios;
+    for (int r = 0; r < runs; ++r) {
+        ratios.push_back(subject.At(r) / peer.At(r));
+    }
+    return Median(ratios);
+}
+
+void MeasureSpeed(Runner& runner, GoalReport& report, const SetPlan& plan, const PictureSet& set,
+                  int runs) {
+    for (int threads : kSpeedThreads) {
+        const std::string what = Describe(plan, threads);
+        Series vantrel("vantrel"), xargs("xargs-curl"), bare("bare"), writing("bare writing");
+        bool vantrelWorks = true;
+        for (int r = 0; r < runs && vantrelWorks; ++r) {
+            vantrelWorks = vantrel.Add(runner.Vantrel(set, threads));
+            xargs.Add(runner.XargsCurl(set, threads));
+            bare.Add(runner.BareClient(set, threads));
+            writing.Add(runner.BareClientWriting(set, threads));
+        }
+        xargs.Require();
+        bare.Require();
+        writing.Require();
+        if (!vantrelWorks) {
+            report.Failed(what + ": vantrel", "a run that ends well", vantrel.Fault());
+            continue;
+        }
+        report.Figure(what + ": " + vantrel.Timing(set) + ", " + xargs.Timing(set) + ", " +
+                      bare.Timing(set) + ", " + writing.Timing(set));
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%s: vantrel / xargs-curl %.2f, / bare client %.2f, / bare client writing "
+                      "%.2f",
+                      what.c_str(), PairedRatio(vantrel, xargs, runs),
+                      PairedRatio(vantrel, bare, runs), PairedRatio(vantrel, writing, runs));
+        report.Figure(line);
+        report.Ratio(what + ": vantrel / xargs-curl", PairedRatio(vantrel, xargs, runs), 1,
+                     plan.xargsLimit);
+        report.Ratio(what + ": vantrel / bare client writing", PairedRatio(vantrel, writing, runs),
+                     1, kBareWritingLimit);
+    }
+}
+
+void MeasureMemory(Runner& runner, GoalReport& report, const SetPlan& plan, const PictureSet& set,
+                   int runs) {
+    const std::string what = Describe(plan, kMemoryThreads) + ": resident memory above idle";
+    Series idle("idle"), vantrel("vantrel");
+    for (int r = 0; r < runs; ++r) {
+        idle.Add(runner.IdleVantrel());
+        if (!vantrel.Add(runner.Vantrel(set, kMemoryThreads))) {
+            report.Failed(what, "<= 64 MiB", vantrel.Fault());
+            return;
+        }
+    }
+    idle.Require();
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %s, peak resident %.1f MiB, idle %.1f MiB",
+                  Describe(plan, kMemoryThreads).c_str(), vantrel.Timing(set).c_str(),
+                  vantrel.PeakMiB(), idle.PeakMiB());
+    report.Figure(line);
+    report.Limit(what, vantrel.PeakMiB() - idle.PeakMiB(), kMemoryLimitMiB, " MiB");
+}
+
+void MeasureLarge(Runner& runner, GoalReport& report, const SetPlan& plan, const PictureSet& set,
+                  int runs) {
+    const std::string what = Describe(plan, 1);
+    Series vantrel("vantrel"), curl("curl");
+    for (int r = 0; r < runs; ++r) {
+        if (!vantrel.Add(runner.Vantrel(set, 1))) {
+            report.Failed(what + ": vantrel / curl", "<= 1.10", vantrel.Fault());
+            report.Failed(what + ": resident memory", "<= 32 MiB", vantrel.Fault());
+            return;
+        }
+        curl.Add(runner.Curl(set));
+    }
+    curl.Require();
+    report.Figure(what + ": " + vantrel.Timing(set) + ", " + curl.Timing(set));
+    report.Ratio(what + ": vantrel / curl", PairedRatio(vantrel, curl, runs), 1, kLargeCurlLimit);
+    report.Limit(what + ": resident memory", vantrel.PeakMiB(), kLargeMemoryLimitMiB, " MiB");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--run") == 0) {
+        return RunQueue(argv);
+    }
     const Options options = ParseOptions(argc, argv);
     TempFolder temp("vantrel-p1");
     const std::filesystem::path root = temp.Path() / "www";
-    std::vector<PictureSet> sets;
-    std::vector<SetPlan> plans;
+    std::vector<std::pair<SetPlan, PictureSet>> sets;
     for (const SetPlan& plan : kSets) {
         if (options.sets.find(plan.name) != std::string::npos) {
-            sets.push_back(WritePictureSet(root, plan.name, plan.count, plan.bytes));
-            plans.push_back(plan);
+            sets.emplace_back(plan, WritePictureSet(root, plan.name, plan.count, plan.bytes));
         }
     }
     NginxServer server(root, temp.Path() / "nginx", kServerPorts);
-    Runner runner(temp.Path(), server);
+    Runner runner(temp.Path(), root, server);
 
     GoalReport report("P1");
-    report.Figure(
-        "nginx on 127.0.0.1; wall time from the first AddEntry (or the peer's start) " +
-        std::string("to the run's report (or its exit); at 5 and 15 threads the median ") + "of " +
-        std::to_string(options.repetitions) + " runs in turn");
-    for (std::size_t s = 0; s < sets.size(); ++s) {
-        const PictureSet& set = sets[s];
-        for (int threads : kThreadCounts) {
-            std::vector<double> vantrel, xargs, parallel;
-            const int runs = threads >= kGoalThreads ? options.repetitions : 1;
-            for (int r = 0; r < runs; ++r) {
-                vantrel.push_back(runner.Vantrel(set, threads));
-                if (options.peers) {
-                    xargs.push_back(runner.XargsCurl(set, threads));
-                    parallel.push_back(runner.CurlParallel(set, threads));
-                }
-            }
-            const std::string what = Describe(plans[s], threads);
-            if (!options.peers) {
-                report.Figure(what + ": " + Timing("vantrel", Median(vantrel), set));
-                continue;
-            }
-            report.Figure(what + ": " + Timing("vantrel", Median(vantrel), set) + ", " +
-                          Timing("xargs-curl", Median(xargs), set) + ", " +
-                          Timing("curl --parallel", Median(parallel), set));
-            if (threads >= kGoalThreads) {
-                report.Ratio(what + ": vantrel / xargs-curl", Median(vantrel), Median(xargs),
-                             plans[s].xargsLimit);
-                report.Ratio(what + ": vantrel / curl --parallel", Median(vantrel),
-                             Median(parallel), kParallelLimit);
-            }
+    report.Figure("nginx on 127.0.0.1; every program timed as a whole process, start to exit; " +
+                  std::string("the median of ") + std::to_string(options.repetitions) +
+                  " repetitions run in turn; every copy checked against the served bytes");
+    for (const auto& [plan, set] : sets) {
+        switch (plan.kind) {
+            case SetKind::Speed:
+                MeasureSpeed(runner, report, plan, set, options.repetitions);
+                break;
+            case SetKind::Memory:
+                MeasureMemory(runner, report, plan, set, options.repetitions);
+                break;
+            case SetKind::Large:
+                MeasureLarge(runner, report, plan, set, options.repetitions);
+                break;
         }
     }
-    std::filesystem::remove_all(temp.Path() / "out");
     return report.Finish();
 }

@@ -1,5 +1,6 @@
-// P5: one 100 MiB body through HttpClient::Get from nginx on loopback, against curl fetching the
-// same file to /dev/null in the same run.
+// P5: one 100 MiB body through HttpClient::Get from nginx on loopback, against libcurl in the same
+// process fetching the same file with an easy handle that writes it to nothing. Both ask HTTP/1.0
+// over a fresh connection each time, both are warmed by one fetch first, and they run in turn.
 //
 //   http_get_peers [repetitions] [MiB]
 
@@ -10,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <curl/curl.h>
+
 #include "net/http_client.h"
 #include "support/goal_report.h"
 #include "support/nginx_server.h"
-#include "support/peer_command.h"
 #include "support/picture_set.h"
 #include "support/queue_run.h"
 #include "support/temp_folder.h"
@@ -23,15 +25,20 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 constexpr double kLimit = 2.0;
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 double GetOnce(const std::string& url, std::size_t expected) {
     HttpClient client;
     client.Socket().SetConnectTimeout(kTimeoutMs);
     client.Socket().SetReadTimeout(kTimeoutMs);
     client.Socket().SetWriteTimeout(kTimeoutMs);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const int result = client.Get(Utf16(url), false, false);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = SecondsSince(start);
     if (result != 0 || client.Body().size() != expected) {
         std::fprintf(stderr, "HttpClient::Get answered %d with %zu bytes of %zu\n", result,
                      client.Body().size(), expected);
@@ -39,6 +46,43 @@ double GetOnce(const std::string& url, std::size_t expected) {
     }
     return seconds;
 }
+
+std::size_t CountOnly(char*, std::size_t size, std::size_t count, void* received) {
+    *static_cast<std::size_t*>(received) += size * count;
+    return size * count;
+}
+
+// One easy handle for every fetch, as a program that fetches many files keeps it.
+class CurlFetch {
+public:
+    explicit CurlFetch(const std::string& url) : handle_(curl_easy_init()) {
+        curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+        curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, CountOnly);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &received_);
+    }
+    CurlFetch(const CurlFetch&) = delete;
+    CurlFetch& operator=(const CurlFetch&) = delete;
+    ~CurlFetch() { curl_easy_cleanup(handle_); }
+
+    double Once(std::size_t expected) {
+        received_ = 0;
+        const auto start = Clock::now();
+        const CURLcode code = curl_easy_perform(handle_);
+        const double seconds = SecondsSince(start);
+        if (code != CURLE_OK || received_ != expected) {
+            std::fprintf(stderr, "libcurl answered %s with %zu bytes of %zu\n",
+                         curl_easy_strerror(code), received_, expected);
+            std::exit(1);
+        }
+        return seconds;
+    }
+
+private:
+    CURL* handle_;
+    std::size_t received_ = 0;
+};
 
 }  // namespace
 
@@ -52,22 +96,29 @@ int main(int argc, char** argv) {
     NginxServer server(root, temp.Path() / "nginx");
     const std::string url = server.BaseUrl() + "/forum/pic/item/" + body.ids.front() + ".jpg";
 
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     GoalReport report("P5");
-    std::vector<double> vantrel, curl;
-    GetOnce(url, body.bytes);
-    for (int r = 0; r < repetitions; ++r) {
-        vantrel.push_back(GetOnce(url, body.bytes));
-        curl.push_back(RunPeer({{"curl", "-s", "-o", "/dev/null", url}, temp.Path(), {}, {}}));
+    {
+        CurlFetch curl(url);
+        GetOnce(url, body.bytes);
+        curl.Once(body.bytes);
+        std::vector<double> vantrel, peer, ratios;
+        for (int r = 0; r < repetitions; ++r) {
+            vantrel.push_back(GetOnce(url, body.bytes));
+            peer.push_back(curl.Once(body.bytes));
+            ratios.push_back(vantrel.back() / peer.back());
+        }
+        const double mb = static_cast<double>(body.bytes) / 1e6;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "%zu MiB body, median of %d in turn after one each: HttpClient::Get %.1f ms "
+                      "(%.0f MB/s), libcurl to nothing %.1f ms (%.0f MB/s)",
+                      mib, repetitions, Median(vantrel) * 1e3, mb / Median(vantrel),
+                      Median(peer) * 1e3, mb / Median(peer));
+        report.Figure(line);
+        report.Ratio(std::to_string(mib) + " MiB through HttpClient::Get / libcurl", Median(ratios),
+                     1, kLimit);
     }
-    const double mb = static_cast<double>(body.bytes) / 1e6;
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "%zu MiB body, median of %d: HttpClient::Get %.1f ms (%.0f MB/s), curl %.1f ms "
-                  "(%.0f MB/s)",
-                  mib, repetitions, Median(vantrel) * 1e3, mb / Median(vantrel), Median(curl) * 1e3,
-                  mb / Median(curl));
-    report.Figure(line);
-    report.Ratio(std::to_string(mib) + " MiB through HttpClient::Get / curl", Median(vantrel),
-                 Median(curl), kLimit);
+    curl_global_cleanup();
     return report.Finish();
 }

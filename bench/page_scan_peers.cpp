@@ -1,5 +1,6 @@
 // P4: the marker scans of an album list page and of a picture list, and the GBK conversion of a
-// 1 MiB page, against one memmem pass per marker over the same text and one raw iconv call.
+// 1 MiB page, against one memchr pass over the same text (the memory's own speed) and one raw
+// iconv call.
 
 #include <cerrno>
 #include <cstdio>
@@ -24,51 +25,25 @@ constexpr double kScanLimit = 3.0;
 constexpr double kConvertLimit = 1.5;
 constexpr int kBatches = 15;
 
-// Every occurrence of marker in text, found the way the scans find one: memmem over the UTF-16
-// bytes, keeping only hits on a code unit boundary.
-std::size_t CountByMemmem(std::u16string_view text, std::u16string_view marker) {
-    const char* base = reinterpret_cast<const char*>(text.data());
-    const std::size_t size = text.size() * sizeof(char16_t);
-    const std::size_t markerBytes = marker.size() * sizeof(char16_t);
-    std::size_t count = 0;
-    for (std::size_t at = 0; at + markerBytes <= size;) {
-        const void* hit = memmem(base + at, size - at, marker.data(), markerBytes);
-        if (hit == nullptr) {
-            break;
+// A byte value that text does not hold, so that memchr must read every byte of it.
+int AbsentByte(std::u16string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    bool present[256] = {};
+    for (std::size_t i = 0; i < text.size() * sizeof(char16_t); ++i) {
+        present[bytes[i]] = true;
+    }
+    for (int value = 1; value < 256; ++value) {
+        if (!present[value]) {
+            return value;
         }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-        count += offset % sizeof(char16_t) == 0 ? 1 : 0;
-        at = offset + 1;
     }
-    return count;
+    std::fprintf(stderr, "the page holds every byte value\n");
+    std::exit(1);
 }
 
-std::size_t MemmemPasses(std::u16string_view text, const std::vector<std::u16string>& markers) {
-    std::size_t found = 0;
-    for (const std::u16string& marker : markers) {
-        found += CountByMemmem(text, marker);
-    }
-    return found;
-}
-
-std::vector<std::u16string> AlbumMarkers() {
-    return {u"<span class=\"catalog_a_amount\">(",
-            u")",
-            u"<div class=\"picture_amount_total\">共有图片 ",
-            u" ",
-            u"<a class=\"grbm_ele_a grbm_ele_big\" hidefocus=\"true\" target=\"_blank\" "
-            u"href=\"/p/",
-            u"<img src=\"" + ImageUrl() + u"/forum/",
-            u"<span class=\"grbm_ele_pic_amount ",
-            u" title=\"",
-            u"\"",
-            u"\">",
-            u"</"};
-}
-
-std::vector<std::u16string> PictureMarkers() {
-    return {u"\"pic_list\":", u"\"pic_id\":\"", u"\"descr\":\"",
-            u"\"murl\":\"",   u"\"purl\":\"",   u"\""};
+// One pass over every byte of the text: what reading the page from memory costs.
+const void* MemchrPass(std::u16string_view text, int absent) {
+    return std::memchr(text.data(), absent, text.size() * sizeof(char16_t));
 }
 
 std::string Figures(const char* what, std::size_t size, const PairedTiming& pair,
@@ -81,7 +56,7 @@ std::string Figures(const char* what, std::size_t size, const PairedTiming& pair
 
 void ScanAlbums(GoalReport& report) {
     const std::u16string page = AlbumPageText(ImageUrl(), kAlbumsPerPage);
-    const std::vector<std::u16string> markers = AlbumMarkers();
+    const int absent = AbsentByte(page);
     const std::u16string bar = u"壁纸";
     std::vector<AlbumRecord> records;
     AlbumTotals totals;
@@ -97,14 +72,14 @@ void ScanAlbums(GoalReport& report) {
             ScanAlbumPage(page, bar, records, totals);
             benchmark::DoNotOptimize(records.data());
         },
-        [&] { benchmark::DoNotOptimize(MemmemPasses(page, markers)); });
-    report.Figure(Figures("ScanAlbumPage, 30 albums", page.size() * 2, pair, "11 memmem passes"));
-    report.Ratio("ScanAlbumPage / one memmem pass per marker", pair.ratio, 1, kScanLimit);
+        [&] { benchmark::DoNotOptimize(MemchrPass(page, absent)); });
+    report.Figure(Figures("ScanAlbumPage, 30 albums", page.size() * 2, pair, "one memchr pass"));
+    report.Ratio("ScanAlbumPage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 
 void ScanPictures(GoalReport& report) {
     const std::u16string list = PictureListText(kPicturesPerRequest);
-    const std::vector<std::u16string> markers = PictureMarkers();
+    const int absent = AbsentByte(list);
     const std::u16string album = u"风景";
     std::vector<PictureRecord> records;
     ScanPicturePage(list, album, records);
@@ -119,10 +94,10 @@ void ScanPictures(GoalReport& report) {
             ScanPicturePage(list, album, records);
             benchmark::DoNotOptimize(records.data());
         },
-        [&] { benchmark::DoNotOptimize(MemmemPasses(list, markers)); });
+        [&] { benchmark::DoNotOptimize(MemchrPass(list, absent)); });
     report.Figure(
-        Figures("ScanPicturePage, 200 pictures", list.size() * 2, pair, "6 memmem passes"));
-    report.Ratio("ScanPicturePage / one memmem pass per marker", pair.ratio, 1, kScanLimit);
+        Figures("ScanPicturePage, 200 pictures", list.size() * 2, pair, "one memchr pass"));
+    report.Ratio("ScanPicturePage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 
 void ConvertGbk(GoalReport& report) {

@@ -39,6 +39,14 @@ void GoalReport::Limit(const std::string& what, double value, double limit,
         Format("%-58s %7.1f%s  (goal <= %.0f%s)  %s", what, value, limit, unit.c_str()));
 }
 
+void GoalReport::Failed(const std::string& what, const std::string& goal,
+                        const std::string& reason) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%-58s  failed  (goal %s)  NOT MET: %s", what.c_str(),
+                  goal.c_str(), reason.c_str());
+    goals_.push_back(bench_ + " " + line);
+}
+
 int GoalReport::Finish() const {
     std::printf("%s goals\n", bench_.c_str());
     for (const std::string& goal : goals_) {

@@ -15,6 +15,8 @@ public:
     void Ratio(const std::string& what, double measured, double peer, double limit);
     // A goal on a value itself, at most limit, in unit.
     void Limit(const std::string& what, double value, double limit, const std::string& unit);
+    // A goal that could not be measured because the run itself failed, for reason.
+    void Failed(const std::string& what, const std::string& goal, const std::string& reason);
     // Prints the goals; answers the process's exit code (0: the bench ran, met or not).
     int Finish() const;
 

@@ -13,7 +13,15 @@
 
 extern char** environ;
 
-double RunPeer(const PeerCommand& command) {
+namespace {
+
+std::string OrNull(const std::filesystem::path& path) {
+    return path.empty() ? "/dev/null" : path.string();
+}
+
+}  // namespace
+
+PeerRun SpawnPeer(const PeerCommand& command) {
     std::vector<char*> argv;
     for (const std::string& argument : command.arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -23,11 +31,13 @@ double RunPeer(const PeerCommand& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string folder = command.folder.string();
-    const std::string input = command.input.empty() ? "/dev/null" : command.input.string();
+    const std::string input = OrNull(command.input);
+    const std::string output = OrNull(command.output);
+    const std::string errors = OrNull(command.errors);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const std::string errors = command.errors.empty() ? "/dev/null" : command.errors.string();
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
 
@@ -41,13 +51,19 @@ double RunPeer(const PeerCommand& command) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed (status %d); its errors:\n", argv[0], status);
-        std::ifstream log(errors);
+    PeerRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double RunPeer(const PeerCommand& command) {
+    const PeerRun run = SpawnPeer(command);
+    if (!run.succeeded) {
+        std::fprintf(stderr, "%s failed; its errors:\n", command.arguments.front().c_str());
+        std::ifstream log(command.errors);
         std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
         std::exit(1);
     }
-    return seconds;
+    return run.seconds;
 }

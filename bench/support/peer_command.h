@@ -5,15 +5,25 @@
 #include <vector>
 
 // A peer program run once: its arguments, the folder it runs in, optionally the file its standard
-// input comes from, and the file that keeps what it writes to its standard error (shown when it
-// fails). Its standard output is discarded.
+// input comes from, the file that keeps what it writes to its standard error (shown when it fails)
+// and the file that keeps its standard output (discarded when empty).
 struct PeerCommand {
     std::vector<std::string> arguments;
     std::filesystem::path folder;
     std::filesystem::path input;
     std::filesystem::path errors;
+    std::filesystem::path output;
 };
 
-// Runs the command to its end and answers its wall time in seconds. A peer that cannot be
-// started or fails ends the bench with a message: a figure without its peer means nothing.
+// How one run of a command went, timed as a whole process from its start to its exit.
+struct PeerRun {
+    double seconds = 0;
+    bool succeeded = false;
+};
+
+// Runs the command to its end. A command that cannot be started ends the bench with a message.
+PeerRun SpawnPeer(const PeerCommand& command);
+
+// Runs the command to its end and answers its wall time in seconds. A peer that fails ends the
+// bench with its errors: a figure without its peer means nothing.
 double RunPeer(const PeerCommand& command);

@@ -20,20 +20,20 @@ std::filesystem::path WriteUrlList(const std::filesystem::path& folder, const Pi
     return file;
 }
 
-std::filesystem::path WriteCurlConfig(const std::filesystem::path& folder, const PictureSet& set,
-                                      const std::string& baseUrl) {
-    const std::filesystem::path file = folder / ("curl-" + set.name + ".cfg");
+std::filesystem::path WriteIdList(const std::filesystem::path& folder, const PictureSet& set) {
+    const std::filesystem::path file = folder / ("ids-" + set.name + ".txt");
     std::ofstream out(file, std::ios::trunc);
     for (const std::string& id : set.ids) {
-        out << "url = \"" << PictureAddress(baseUrl, id) << "\"\n";
+        out << id << '\n';
     }
     return file;
 }
 
-std::size_t CountFiles(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        count += entry.is_regular_file() ? 1 : 0;
+std::vector<std::string> ReadIdList(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> ids;
+    for (std::string id; std::getline(in, id);) {
+        ids.push_back(id);
     }
-    return count;
+    return ids;
 }

@@ -33,9 +33,7 @@ double SecondsSince(Clock::time_point start) {
 
 double GetOnce(const std::string& url, std::size_t expected) {
     HttpClient client;
-    client.Socket().SetConnectTimeout(kTimeoutMs);
-    client.Socket().SetReadTimeout(kTimeoutMs);
-    client.Socket().SetWriteTimeout(kTimeoutMs);
+    client.Socket().SetTimeouts(kTimeoutMs);
     const auto start = Clock::now();
     const int result = client.Get(Utf16(url), false, false);
     const double seconds = SecondsSince(start);

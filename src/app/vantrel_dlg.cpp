@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "app/about_dlg.h"
+#include "platform/to_qstring.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
@@ -28,10 +29,6 @@ constexpr std::uint32_t kTabBackground = 0xF0F0F0;
 constexpr int kSideMargin = 10;
 constexpr int kBottomBand = 25;
 constexpr int kStatusHeight = 22;
-
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 }  // namespace
 

@@ -9,10 +9,6 @@ NamingRules CurrentNamingRules() {
             settings.replaceFrom(), settings.replaceTo()};
 }
 
-int CurrentTimeoutSeconds() {
-    return GetSettings().timeoutSeconds();
-}
-
 int CurrentThreadCount() {
     return GetSettings().threadCount();
 }

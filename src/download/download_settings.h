@@ -6,6 +6,5 @@
 
 // The settings the download engine reads, taken afresh on every call.
 NamingRules CurrentNamingRules();
-int CurrentTimeoutSeconds();
 int CurrentThreadCount();
 std::u16string CurrentDownloadFolder();

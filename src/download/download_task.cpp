@@ -12,6 +12,7 @@
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/http_client.h"
+#include "settings/timeout_setting.h"
 #include "tasks/current_thread_id.h"
 #include "tasks/default_info.h"
 
@@ -54,10 +55,7 @@ void DownloadTask::run() {
 
     DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
     HttpClient client;
-    const int timeout = CurrentTimeoutSeconds() * 1000;
-    client.Socket().SetConnectTimeout(timeout);
-    client.Socket().SetReadTimeout(timeout);
-    client.Socket().SetWriteTimeout(timeout);
+    ApplyTimeoutSetting(client);
     client.SetStatus(&status);
     const int result = client.Get(texts.pictureUrl, false, true);
     if (status.Stopped()) {

@@ -14,130 +14,15 @@
 
 namespace {
 
-struct IconvName {
-    int codePage;
-    const char* name;
-};
-
-// The system converter for each code page that has one here; the others cannot be converted.
-constexpr std::array kIconvNames = {
-    IconvName{37, "IBM037"},
-    IconvName{437, "IBM437"},
-    IconvName{500, "IBM500"},
-    IconvName{708, "ASMO-708"},
-    IconvName{709, "ASMO_449"},
-    IconvName{737, "CP737"},
-    IconvName{775, "CP775"},
-    IconvName{850, "IBM850"},
-    IconvName{852, "IBM852"},
-    IconvName{855, "IBM855"},
-    IconvName{857, "IBM857"},
-    IconvName{858, "IBM858"},
-    IconvName{860, "IBM860"},
-    IconvName{861, "IBM861"},
-    IconvName{862, "IBM862"},
-    IconvName{863, "IBM863"},
-    IconvName{864, "IBM864"},
-    IconvName{865, "IBM865"},
-    IconvName{866, "IBM866"},
-    IconvName{869, "IBM869"},
-    IconvName{870, "IBM870"},
-    IconvName{874, "WINDOWS-874"},
-    IconvName{875, "IBM875"},
-    IconvName{932, "WINDOWS-31J"},
-    IconvName{936, "GBK"},
-    IconvName{949, "UHC"},
-    IconvName{950, "CP950"},
-    IconvName{1026, "IBM1026"},
-    IconvName{1047, "IBM1047"},
-    IconvName{1140, "IBM1140"},
-    IconvName{1141, "IBM1141"},
-    IconvName{1142, "IBM1142"},
-    IconvName{1143, "IBM1143"},
-    IconvName{1144, "IBM1144"},
-    IconvName{1145, "IBM1145"},
-    IconvName{1146, "IBM1146"},
-    IconvName{1147, "IBM1147"},
-    IconvName{1148, "IBM1148"},
-    IconvName{1149, "IBM1149"},
-    IconvName{1200, "UTF-16LE"},
-    IconvName{1201, "UTF-16BE"},
-    IconvName{1250, "CP1250"},
-    IconvName{1251, "CP1251"},
-    IconvName{1252, "CP1252"},
-    IconvName{1253, "CP1253"},
-    IconvName{1254, "CP1254"},
-    IconvName{1255, "CP1255"},
-    IconvName{1256, "CP1256"},
-    IconvName{1257, "CP1257"},
-    IconvName{1258, "CP1258"},
-    IconvName{1361, "JOHAB"},
-    IconvName{10000, "MACINTOSH"},
-    IconvName{10007, "MAC-CYRILLIC"},
-    IconvName{10017, "MACUKRAINIAN"},
-    IconvName{10029, "MAC-CENTRALEUROPE"},
-    IconvName{10079, "MAC-IS"},
-    IconvName{12000, "UTF-32LE"},
-    IconvName{12001, "UTF-32BE"},
-    IconvName{20106, "ISO646-DE"},
-    IconvName{20107, "ISO646-SE"},
-    IconvName{20108, "ISO646-NO"},
-    IconvName{20127, "ASCII"},
-    IconvName{20261, "T.61-8BIT"},
-    IconvName{20269, "ISO_6937"},
-    IconvName{20273, "IBM273"},
-    IconvName{20277, "IBM277"},
-    IconvName{20278, "IBM278"},
-    IconvName{20280, "IBM280"},
-    IconvName{20284, "IBM284"},
-    IconvName{20285, "IBM285"},
-    IconvName{20290, "IBM290"},
-    IconvName{20297, "IBM297"},
-    IconvName{20420, "IBM420"},
-    IconvName{20423, "IBM423"},
-    IconvName{20424, "IBM424"},
-    IconvName{20866, "KOI8-R"},
-    IconvName{20871, "IBM871"},
-    IconvName{20880, "IBM880"},
-    IconvName{20905, "IBM905"},
-    IconvName{20932, "EUC-JP"},
-    IconvName{20936, "GB2312"},
-    IconvName{20949, "EUC-KR"},
-    IconvName{21025, "IBM1025"},
-    IconvName{21866, "KOI8-U"},
-    IconvName{28591, "ISO-8859-1"},
-    IconvName{28592, "ISO-8859-2"},
-    IconvName{28593, "ISO-8859-3"},
-    IconvName{28594, "ISO-8859-4"},
-    IconvName{28595, "ISO-8859-5"},
-    IconvName{28596, "ISO-8859-6"},
-    IconvName{28597, "ISO-8859-7"},
-    IconvName{28598, "ISO-8859-8"},
-    IconvName{28599, "ISO-8859-9"},
-    IconvName{28603, "ISO-8859-13"},
-    IconvName{28605, "ISO-8859-15"},
-    IconvName{38598, "ISO-8859-8"},
-    IconvName{50220, "ISO-2022-JP"},
-    IconvName{50221, "ISO-2022-JP"},
-    IconvName{50222, "ISO-2022-JP"},
-    IconvName{50225, "ISO-2022-KR"},
-    IconvName{50227, "ISO-2022-CN"},
-    IconvName{51932, "EUC-JP"},
-    IconvName{51936, "EUC-CN"},
-    IconvName{51949, "EUC-KR"},
-    IconvName{54936, "GB18030"},
-    IconvName{65000, "UTF-7"},
-    IconvName{65001, "UTF-8"},
-};
-
 constexpr const char* kUtf16Native =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 const char* IconvNameOf(int codePage) {
-    auto found = std::lower_bound(
-        kIconvNames.begin(), kIconvNames.end(), codePage,
-        [](const IconvName& entry, int number) { return entry.codePage < number; });
-    return (found != kIconvNames.end() && found->codePage == codePage) ? found->name : nullptr;
+    auto found =
+        std::lower_bound(CodePageTable.begin(), CodePageTable.end(), codePage,
+                         [](const CodePageRow& row, int number) { return row.codePage < number; });
+    return (found != CodePageTable.end() && found->codePage == codePage) ? found->iconvName
+                                                                         : nullptr;
 }
 
 bool IsUnicodeCodePage(int codePage) {

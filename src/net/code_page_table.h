@@ -3,10 +3,12 @@
 #include <array>
 #include <string_view>
 
-// One code page identifier with its name; rows with an empty name never match.
+// One code page identifier with its name and the system converter's name for it. Rows with an
+// empty name never match a charset; rows without a converter name cannot be converted.
 struct CodePageRow {
     int codePage;
     std::u16string_view name;
+    const char* iconvName;
 };
 
 inline constexpr int kUtf8CodePage = 65001;

@@ -66,6 +66,12 @@ TimeSocket::~TimeSocket() {
     TimeSocket::Close();
 }
 
+void TimeSocket::SetTimeouts(int milliseconds) {
+    SetConnectTimeout(milliseconds);
+    SetReadTimeout(milliseconds);
+    SetWriteTimeout(milliseconds);
+}
+
 void TimeSocket::ResetLocalPort() {
     resetLocalPort_ = true;
 }

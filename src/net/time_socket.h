@@ -22,6 +22,8 @@ public:
     void SetConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
     void SetReadTimeout(int milliseconds) { readTimeoutMs_ = milliseconds; }
     void SetWriteTimeout(int milliseconds) { writeTimeoutMs_ = milliseconds; }
+    // The same time-out for the connect, every receive and every send.
+    void SetTimeouts(int milliseconds);
     int ReadTimeout() const { return readTimeoutMs_; }
 
     // The next connection, when closed, releases its local port at once (an abortive close)

@@ -10,13 +10,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "platform/to_qstring.h"
 #include "platform/wallpaper_commands.h"
 
 namespace {
-
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 void StartDetached(const ProgramCall& call) {
     QProcess::startDetached(call.program, call.arguments);

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "platform/to_qstring.h"
 #include "site/catalog_page.h"
 #include "skin/horizontal_rule.h"
 #include "skin/norm_button.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kSetUpDelayMs = 1000;
 constexpr int kBarNameWidth = 100;
-
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 }  // namespace
 

@@ -11,9 +11,11 @@
 
 #include "app/status_monitor.h"
 #include "net/http_client.h"
+#include "platform/to_qstring.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_history.h"
+#include "settings/timeout_setting.h"
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "skin/horizontal_rule.h"
@@ -29,10 +31,6 @@ namespace {
 constexpr std::uint32_t kPoolThreads = 2;
 constexpr std::uint32_t kPoolCapacity = 10000;
 constexpr int kLargestPage = 10000000;
-
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 }  // namespace
 
@@ -401,10 +399,7 @@ void CDownloadView::ApplyBasicSettings(const CSetBasicDlg& dialog) {
 }
 
 void CDownloadView::ApplyClientTimeouts() {
-    const int milliseconds = GetSettings().timeoutSeconds() * 1000;
-    client_->Socket().SetConnectTimeout(milliseconds);
-    client_->Socket().SetReadTimeout(milliseconds);
-    client_->Socket().SetWriteTimeout(milliseconds);
+    ApplyTimeoutSetting(*client_);
 }
 
 void CDownloadView::SetStatus(const QString& text) {

@@ -8,6 +8,7 @@
 
 #include "app/status_monitor.h"
 #include "net/http_client.h"
+#include "platform/to_qstring.h"
 #include "views/call_on_ui.h"
 #include "views/make_thumbnail.h"
 #include "views/stop_when_asked.h"
@@ -18,10 +19,6 @@ constexpr int kCoverTimeoutMs = 5000;
 constexpr std::uint32_t kRowText = 0x000000;
 constexpr std::uint32_t kTickedBackground = 0xE7E7E7;
 constexpr std::uint32_t kUntickedBackground = 0xFFFFFF;
-
-QString ToQString(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 }  // namespace
 
@@ -123,9 +120,7 @@ std::optional<CImageTreeCtrl::CoverJob> CImageTreeCtrl::MissingCover(int row) co
 bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
     StopWhenAsked stopStatus(stopped_);
     HttpClient client;
-    client.Socket().SetConnectTimeout(kCoverTimeoutMs);
-    client.Socket().SetReadTimeout(kCoverTimeoutMs);
-    client.Socket().SetWriteTimeout(kCoverTimeoutMs);
+    client.Socket().SetTimeouts(kCoverTimeoutMs);
     client.SetStatus(&stopStatus);
     client.SetRequestHeader(u"Referer", referer_);
     client.Get(job.coverUrl.toStdU16String(), false, false);

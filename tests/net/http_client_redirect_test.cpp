@@ -17,11 +17,7 @@ std::string HostOf(const ScriptedServer& server) {
 
 class RedirectTest : public ::testing::Test {
 protected:
-    RedirectTest() {
-        client.Socket().SetConnectTimeout(2000);
-        client.Socket().SetReadTimeout(2000);
-        client.Socket().SetWriteTimeout(2000);
-    }
+    RedirectTest() { client.Socket().SetTimeouts(2000); }
 
     ScriptedServer first;
     ScriptedServer second;

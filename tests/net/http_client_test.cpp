@@ -17,11 +17,7 @@ using std::chrono::milliseconds;
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    HttpClientTest() {
-        client.Socket().SetConnectTimeout(2000);
-        client.Socket().SetReadTimeout(2000);
-        client.Socket().SetWriteTimeout(2000);
-    }
+    HttpClientTest() { client.Socket().SetTimeouts(2000); }
 
     std::string Host() const { return "127.0.0.1:" + std::to_string(server.Port()); }
     std::u16string Url(const std::string& path) const { return server.BaseUrlText() + Text(path); }

@@ -71,9 +71,7 @@ void WaitForRows(const DownloadQueue& queue) {
 
 void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
     HttpClient client;
-    client.Socket().SetConnectTimeout(kTimeoutSeconds * 1000);
-    client.Socket().SetReadTimeout(kTimeoutSeconds * 1000);
-    client.Socket().SetWriteTimeout(kTimeoutSeconds * 1000);
+    client.Socket().SetTimeouts(kTimeoutSeconds * 1000);
     std::vector<AlbumRecord> albums;
     AlbumTotals totals;
     ReadAlbumPage(client, 1, barName, albums, totals);

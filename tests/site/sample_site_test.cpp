@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(site_->Started()) << site_->Error();
         OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-        client.Socket().SetConnectTimeout(10000);
-        client.Socket().SetReadTimeout(10000);
-        client.Socket().SetWriteTimeout(10000);
+        client.Socket().SetTimeouts(10000);
     }
 
     // The records the album pages of the bar must give, in page order.

@@ -130,7 +130,7 @@ TEST_F(DownloadQueueTest, RunsOpenTheFoldersTheirFilesWentToInsideTheDownloadFol
 
     const std::u16string bar = folder.Text() + u"/-/b-r";
     const std::u16string album = bar + u"/-/-/-/-/tmp/escape";
-    EXPECT_EQ(desktop.Opened(), (std::vector<std::u16string>{bar, album}));
+    EXPECT_EQ(folders.Opened(), (std::vector<std::u16string>{bar, album}));
     EXPECT_EQ(CountProgress(u"完成"), 3);
     EXPECT_EQ(folder.Files().size(), 3u);
     for (const std::string& file : folder.Files()) {

@@ -94,6 +94,7 @@ void CVantrelDlg::CreatePages() {
     tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
+    albumView_->FocusBarName();
     connect(tabs_, &QTabWidget::currentChanged, this, &CVantrelDlg::OnTabChanged);
 }
 

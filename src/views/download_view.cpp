@@ -4,10 +4,12 @@
 #include <chrono>
 #include <thread>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/status_monitor.h"
 #include "net/http_client.h"
@@ -65,7 +67,11 @@ CDownloadView::CDownloadView(QWidget* parent)
     pageLabel_->setBuddy(pageEdit_);
     pageEdit_->setAccessibleName(pageLabel_->text());
     list_->SetAccessibleName(QStringLiteral("相册列表"));
-    searchButton_->setDefault(true);
+    // an auto-default button registers with the main window once it has had the focus and then
+    // takes Enter from the whole page; Enter is dispatched by keyPressEvent instead
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
     SetUpList();
 
     Settings& settings = GetSettings();
@@ -113,6 +119,10 @@ void CDownloadView::SetUpList() {
 void CDownloadView::SetMonitor(IStatusMonitor* monitor) {
     monitor_ = monitor;
     list_->SetMonitor(monitor);
+}
+
+void CDownloadView::FocusBarName() {
+    barNameBox_->setFocus(Qt::OtherFocusReason);
 }
 
 void CDownloadView::StopBackgroundWork() {
@@ -172,6 +182,22 @@ void CDownloadView::accept() {
 }
 
 void CDownloadView::reject() {}
+
+void CDownloadView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        CGrayDialogEx::keyPressEvent(event);
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button != nullptr && isAncestorOf(button)) {
+        if (button->isEnabled()) {
+            button->click();
+        }
+        return;
+    }
+    accept();
+}
 
 void CDownloadView::Search() {
     if (!NormaliseBarName()) {

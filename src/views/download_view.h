@@ -37,6 +37,8 @@ public:
     ~CDownloadView() override;
 
     void SetMonitor(IStatusMonitor* monitor);
+    // Where a user starts: typing a bar name. Call once the page has its final parent.
+    void FocusBarName();
     CImageTreeCtrl& ImageList() { return *list_; }
     COneKeyParamDlg& OneKeyPopup() { return *oneKeyPopup_; }
 
@@ -89,6 +91,8 @@ private:
 
     void accept() override;
     void reject() override;
+    // Enter presses the focused button of the page, and searches from anywhere else on it.
+    void keyPressEvent(QKeyEvent* event) override;
 
     void SetUpList();
     void Search();

@@ -68,6 +68,7 @@ public:
         return std::any_of(texts_.begin(), texts_.end(),
                            [&text](const QString& seen) { return seen.startsWith(text); });
     }
+    int Count(const QString& text) const { return int(texts_.count(text)); }
     void Clear() { texts_.clear(); }
 
 private:

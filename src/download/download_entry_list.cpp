@@ -46,3 +46,8 @@ void DownloadEntryList::Clear() {
         ++generation_;
     }
 }
+
+uint64_t DownloadEntryList::Generation() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+}

@@ -31,6 +31,7 @@ public:
     void ForEach(const std::vector<RowRef>& rows, Visit visit) const;
     // Empties the list and starts a new generation of entries.
     void Clear();
+    uint64_t Generation() const;
 
 private:
     static constexpr std::size_t kChunkSize = 256;

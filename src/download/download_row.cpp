@@ -3,10 +3,9 @@
 #include "download/row_texts.h"
 
 void DownloadRow::Write(const Report& report, const std::u16string& target) {
-    const bool final = report.status == RowStatus::Done || report.status == RowStatus::Failed;
     std::lock_guard lock(mutex_);
     report_ = report;
-    if (final) {
+    if (IsFinal(report.status)) {
         target_ = target;
     }
 }
@@ -15,6 +14,12 @@ void DownloadRow::Reset() {
     std::lock_guard lock(mutex_);
     report_ = Report();
     target_.clear();
+}
+
+void DownloadRow::Restore(const Report& report, const std::u16string& target) {
+    std::lock_guard lock(mutex_);
+    report_ = report;
+    target_ = target;
 }
 
 DownloadRow::Report DownloadRow::LastReport() const {
@@ -38,6 +43,9 @@ std::u16string DownloadRow::CellText(int column, int sequenceNumber) const {
         case kSpeedColumn:
             return row_texts::Speed(report.bytesDone, report.elapsedSeconds);
         case kProgressColumn:
+            if (report.status == RowStatus::Retrying) {
+                return row_texts::Retry(report.attempt, report.attempts);
+            }
             return row_texts::Progress(report.bytesDone, report.totalBytes, report.status);
         case kTimeColumn:
             return row_texts::Time(report.elapsedSeconds);

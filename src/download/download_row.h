@@ -16,12 +16,17 @@ public:
         int64_t totalBytes = 0;
         RowStatus status = RowStatus::Waiting;
         double elapsedSeconds = 0;
+        // for Retrying: the attempt about to be made, of how many retries
+        int attempt = 0;
+        int attempts = 0;
     };
 
-    // The target is kept only for Done and Failed; other reports leave the previous one.
+    // The target is kept only for final reports; other reports leave the previous one.
     void Write(const Report& report, const std::u16string& target);
     // Back to the texts of a freshly added row, target included.
     void Reset();
+    // Both at once, as a stored row comes back.
+    void Restore(const Report& report, const std::u16string& target);
 
     Report LastReport() const;
     std::u16string Target() const;
@@ -30,10 +35,14 @@ public:
     // True when the row was clean: the caller then records it as changed.
     bool MarkDirty() { return !dirty_.exchange(true, std::memory_order_acq_rel); }
     void ClearDirty() { dirty_.store(false, std::memory_order_release); }
+    // The same for the store's record of the row.
+    bool MarkUnsaved() { return !unsaved_.exchange(true, std::memory_order_acq_rel); }
+    void ClearUnsaved() { unsaved_.store(false, std::memory_order_release); }
 
 private:
     mutable std::mutex mutex_;
     Report report_;
     std::u16string target_;
     std::atomic<bool> dirty_{false};
+    std::atomic<bool> unsaved_{false};
 };

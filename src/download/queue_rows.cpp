@@ -1,21 +1,58 @@
 #include "download/queue_rows.h"
 
+#include "download/queue_journal.h"
+
 std::size_t QueueRows::Add(EntryTexts texts) {
-    // a fresh row already holds the waiting report: nothing to write
+    std::size_t index = 0;
+    {
+        std::lock_guard order(journalOrder_);
+        // a fresh row already holds the waiting report: nothing to write
+        index = list_.Append(std::move(texts));
+        if (journal_ != nullptr) {
+            journal_->EntryAdded(list_.At(index));
+        }
+    }
+    changes_.RowsAppended();
+    return index;
+}
+
+std::size_t QueueRows::Restore(EntryTexts texts, EntryState state,
+                               const DownloadRow::Report& report, const std::u16string& target) {
     const std::size_t index = list_.Append(std::move(texts));
+    EntryRef entry = list_.At(index);
+    entry->SetState(state);
+    entry->Row().Restore(report, target);
     changes_.RowsAppended();
     return index;
 }
 
 void QueueRows::Clear() {
-    list_.Clear();
+    {
+        std::lock_guard order(journalOrder_);
+        list_.Clear();
+        if (journal_ != nullptr) {
+            journal_->ListCleared(list_.Generation());
+        }
+    }
     changes_.ListCleared();
+}
+
+void QueueRows::Changed(DownloadEntry& entry) {
+    changes_.RowChanged(entry);
+    if (journal_ == nullptr || !entry.Row().MarkUnsaved()) {
+        return;
+    }
+    // the entry's own place, unless the list was cleared since
+    EntryRef ref = list_.At(entry.Index());
+    if (ref.get() == &entry) {
+        journal_->RowChanged(std::move(ref));
+    }
 }
 
 void QueueRows::UpdateRow(DownloadEntry& entry, int64_t bytesDone, int64_t totalBytes,
                           RowStatus status, const std::u16string& target, double elapsedSeconds) {
     entry.Row().Write({bytesDone, totalBytes, status, elapsedSeconds}, target);
-    changes_.RowChanged(entry);
+    Changed(entry);
 }
 
 void QueueRows::UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes,
@@ -30,7 +67,17 @@ void QueueRows::UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBy
 
 void QueueRows::ResetRow(DownloadEntry& entry) {
     entry.Row().Reset();
-    changes_.RowChanged(entry);
+    Changed(entry);
+}
+
+void QueueRows::ShowRetry(DownloadEntry& entry, int attempt, int attempts, double elapsedSeconds) {
+    DownloadRow::Report report = entry.Row().LastReport();
+    report.status = RowStatus::Retrying;
+    report.attempt = attempt;
+    report.attempts = attempts;
+    report.elapsedSeconds = elapsedSeconds;
+    entry.Row().Write(report, {});
+    Changed(entry);
 }
 
 std::u16string QueueRows::CellText(std::size_t row, int column) const {

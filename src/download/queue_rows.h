@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,20 @@ struct RowChanges {
 // The entries with their rows, and the record of which rows the view has still to repaint.
 // Thread rules: any thread may add, read and update; a row is written by the one task working on
 // its entry (and by the thread that adds it); only the view takes changes.
+class QueueJournal;
+
 class QueueRows {
 public:
     using EntryRef = DownloadEntryList::EntryRef;
 
     void SetSink(IQueueSink* sink) { changes_.SetSink(sink); }
+    // Set before the rows are shared, never changed after; null keeps nothing.
+    void SetJournal(QueueJournal* journal) { journal_ = journal; }
 
     std::size_t Add(EntryTexts texts);
+    // Appends an entry as it was stored, without recording it as a change.
+    std::size_t Restore(EntryTexts texts, EntryState state, const DownloadRow::Report& report,
+                        const std::u16string& target);
     EntryRef At(std::size_t index) const { return list_.At(index); }
     std::size_t Count() const { return list_.Count(); }
     void Clear();
@@ -39,12 +47,19 @@ public:
     void UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes, RowStatus status,
                    const std::u16string& target, double elapsedSeconds);
     void ResetRow(DownloadEntry& entry);
+    // "重试 attempt/attempts" in the progress cell; the other cells keep the last report's.
+    void ShowRetry(DownloadEntry& entry, int attempt, int attempts, double elapsedSeconds);
 
     // Empty for a row that does not exist.
     std::u16string CellText(std::size_t row, int column) const;
     RowChanges TakeChanges();
 
 private:
+    void Changed(DownloadEntry& entry);
+
     DownloadEntryList list_;
     RowChangeSet changes_;
+    QueueJournal* journal_ = nullptr;
+    // an append and a clear reach the journal in the order they reached the list
+    std::mutex journalOrder_;
 };

@@ -40,6 +40,8 @@ std::u16string Progress(int64_t bytesDone, int64_t totalBytes, RowStatus status)
             return u"完成";
         case RowStatus::Failed:
             return u"失败";
+        case RowStatus::Skipped:
+            return u"跳过";
         default:
             break;
     }
@@ -47,6 +49,10 @@ std::u16string Progress(int64_t bytesDone, int64_t totalBytes, RowStatus status)
         return u"0%";
     }
     return Decimal(bytesDone * 100 / totalBytes) + u"%";
+}
+
+std::u16string Retry(int attempt, int attempts) {
+    return u"重试 " + Decimal(attempt) + u"/" + Decimal(attempts);
 }
 
 std::u16string Time(double elapsedSeconds) {

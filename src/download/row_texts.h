@@ -11,6 +11,8 @@ namespace row_texts {
 std::u16string Size(int64_t bytesDone);
 std::u16string Speed(int64_t bytesDone, double elapsedSeconds);
 std::u16string Progress(int64_t bytesDone, int64_t totalBytes, RowStatus status);
+// "重试 attempt/attempts"
+std::u16string Retry(int attempt, int attempts);
 std::u16string Time(double elapsedSeconds);
 std::u16string Sequence(int sequenceNumber);
 std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,

@@ -47,12 +47,11 @@ QueueTable::QueueTable(SqliteDatabase& database)
           "UPDATE queue_entry SET state = ?2, status = ?3, bytes_done = ?4, total_bytes = ?5, "
           "elapsed_seconds = ?6, attempt = ?7, attempts = ?8, target = ?9 WHERE sequence = ?1") {}
 
-std::vector<StoredEntry> QueueTable::LoadAll() {
+void QueueTable::ReadAll(const std::function<void(StoredEntry&&)>& visit) {
     SqliteStatement select(database_.Handle(),
                            std::string("SELECT sequence, medium_url, picture_url, description, "
                                        "album_title, bar_name, referer, ") +
                                kReportColumns + " FROM queue_entry ORDER BY sequence");
-    std::vector<StoredEntry> entries;
     while (select.NextRow()) {
         StoredEntry entry;
         entry.mediumUrl = select.Text(1);
@@ -63,9 +62,8 @@ std::vector<StoredEntry> QueueTable::LoadAll() {
         entry.referer = select.Text(6);
         entry.report = ReadReport(select, 7);
         entry.report.sequence = static_cast<int>(select.Integer(0));
-        entries.push_back(std::move(entry));
+        visit(std::move(entry));
     }
-    return entries;
 }
 
 bool QueueTable::Insert(const StoredEntry& entry) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
 #include "store/sqlite_statement.h"
 #include "store/stored_entry.h"
@@ -13,7 +13,7 @@ class QueueTable {
 public:
     explicit QueueTable(SqliteDatabase& database);
 
-    std::vector<StoredEntry> LoadAll();
+    void ReadAll(const std::function<void(StoredEntry&&)>& visit);
     bool Insert(const StoredEntry& entry);
     bool Update(const StoredReport& report);
     bool Clear();

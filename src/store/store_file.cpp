@@ -121,3 +121,7 @@ StoreFileOpened OpenStoreFile(const std::u16string& path) {
     }
     return opened;
 }
+
+bool OpenStoreReader(const std::u16string& path, std::unique_ptr<SqliteDatabase>& database) {
+    return SqliteDatabase::Open(FileSystemPath(path), database) == SQLITE_OK;
+}

@@ -17,3 +17,5 @@ struct StoreFileOpened {
 // schema) is renamed, with its write-ahead log and shared-memory index, to path + ".broken-" + the
 // local time as YYYYMMDD-HHMMSS (a counter added when that name is taken), and a fresh one made.
 StoreFileOpened OpenStoreFile(const std::u16string& path);
+// A second connection to the database that OpenStoreFile prepared, for reading beside it.
+bool OpenStoreReader(const std::u16string& path, std::unique_ptr<SqliteDatabase>& database);

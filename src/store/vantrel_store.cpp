@@ -14,16 +14,20 @@ VantrelStore::Opened VantrelStore::Open(const std::u16string& path) {
     StoreFileOpened file = OpenStoreFile(path);
     Opened opened;
     opened.movedAside = std::move(file.movedAside);
-    if (file.database) {
-        opened.store.reset(new VantrelStore(std::move(file.database)));
+    std::unique_ptr<SqliteDatabase> reader;
+    if (file.database && OpenStoreReader(path, reader)) {
+        opened.store.reset(new VantrelStore(std::move(file.database), std::move(reader)));
     }
     return opened;
 }
 
-VantrelStore::VantrelStore(std::unique_ptr<SqliteDatabase> database)
+VantrelStore::VantrelStore(std::unique_ptr<SqliteDatabase> database,
+                           std::unique_ptr<SqliteDatabase> reader)
     : database_(std::move(database)),
+      reader_(std::move(reader)),
       queue_(std::make_unique<QueueTable>(*database_)),
       archive_(std::make_unique<ArchiveTable>(*database_)),
+      archiveReader_(std::make_unique<ArchiveTable>(*reader_)),
       options_(std::make_unique<OptionsTable>(*database_)) {}
 
 VantrelStore::~VantrelStore() = default;
@@ -39,9 +43,15 @@ bool VantrelStore::SaveOptions(const StoreOptions& options) {
     return transaction.Began() && options_->Save(options) && transaction.Commit();
 }
 
-std::vector<StoredEntry> VantrelStore::LoadQueue() {
+void VantrelStore::ReadQueue(const std::function<void(StoredEntry&&)>& visit) {
     auto lock = database_->Lock();
-    return queue_->LoadAll();
+    queue_->ReadAll(visit);
+}
+
+std::vector<StoredEntry> VantrelStore::LoadQueue() {
+    std::vector<StoredEntry> entries;
+    ReadQueue([&entries](StoredEntry&& entry) { entries.push_back(std::move(entry)); });
+    return entries;
 }
 
 bool VantrelStore::Write(const StoreBatch& batch) {
@@ -64,8 +74,8 @@ bool VantrelStore::Write(const StoreBatch& batch) {
 }
 
 std::optional<ArchiveRecord> VantrelStore::FindInArchive(std::u16string_view pictureUrl) {
-    auto lock = database_->Lock();
-    return archive_->Find(pictureUrl);
+    auto lock = reader_->Lock();
+    return archiveReader_->Find(pictureUrl);
 }
 
 std::string VantrelStore::IntegrityCheck() {

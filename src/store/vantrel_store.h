@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ public:
     StoreOptions LoadOptions();
     bool SaveOptions(const StoreOptions& options);
 
-    // The stored entries in sequence order.
+    // Hands every stored entry to visit in sequence order, one at a time.
+    void ReadQueue(const std::function<void(StoredEntry&&)>& visit);
     std::vector<StoredEntry> LoadQueue();
     // All of the batch or, on failure, none of it.
     bool Write(const StoreBatch& batch);
@@ -48,10 +50,14 @@ public:
     std::string IntegrityCheck();
 
 private:
-    explicit VantrelStore(std::unique_ptr<SqliteDatabase> database);
+    VantrelStore(std::unique_ptr<SqliteDatabase> database, std::unique_ptr<SqliteDatabase> reader);
 
     std::unique_ptr<SqliteDatabase> database_;
+    // a second connection for archive look-ups, which write-ahead mode lets go on while a batch
+    // is written
+    std::unique_ptr<SqliteDatabase> reader_;
     std::unique_ptr<QueueTable> queue_;
     std::unique_ptr<ArchiveTable> archive_;
+    std::unique_ptr<ArchiveTable> archiveReader_;
     std::unique_ptr<OptionsTable> options_;
 };

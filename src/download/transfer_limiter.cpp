@@ -1,0 +1,75 @@
+#include "download/transfer_limiter.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+void SleepUntil(TransferLimiter::Clock::time_point when) {
+    std::this_thread::sleep_until(when);
+}
+
+}  // namespace
+
+TransferLimiter::TransferLimiter() : TransferLimiter(Seams{}) {}
+
+TransferLimiter::TransferLimiter(Seams seams) : seams_(std::move(seams)) {
+    if (!seams_.sleepUntil) {
+        seams_.sleepUntil = SleepUntil;
+    }
+}
+
+void TransferLimiter::SetRates(int requestsPerSecond, int kilobytesPerSecond) {
+    const Clock::time_point now = seams_.now();
+    std::lock_guard lock(mutex_);
+    const double requests = std::max(requestsPerSecond, 0);
+    const double bytes = std::max(kilobytesPerSecond, 0) * 1024.0;
+    if (requests != requests_.unitsPerSecond) {
+        requests_ = {requests, now};
+    }
+    if (bytes != bytes_.unitsPerSecond) {
+        bytes_ = {bytes, now};
+    }
+}
+
+bool TransferLimiter::AwaitRequest(const std::function<bool()>& stop) {
+    Clock::time_point slot;
+    {
+        std::lock_guard lock(mutex_);
+        if (requests_.unitsPerSecond == 0) {
+            return true;
+        }
+        slot = Reserve(requests_, 1);
+    }
+    return WaitUntil(slot, stop);
+}
+
+bool TransferLimiter::AwaitBytes(int64_t bytes, const std::function<bool()>& stop) {
+    Clock::time_point slot;
+    {
+        std::lock_guard lock(mutex_);
+        if (bytes_.unitsPerSecond == 0 || bytes <= 0) {
+            return true;
+        }
+        slot = Reserve(bytes_, static_cast<double>(bytes));
+    }
+    return WaitUntil(slot, stop);
+}
+
+TransferLimiter::Clock::time_point TransferLimiter::Reserve(Pace& pace, double units) {
+    // an idle pace saves up no slots: a burst after a pause is paced like any other
+    const Clock::time_point start = std::max(pace.next, seams_.now());
+    pace.next = start + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(units / pace.unitsPerSecond));
+    return start;
+}
+
+bool TransferLimiter::WaitUntil(Clock::time_point slot, const std::function<bool()>& stop) {
+    for (Clock::time_point now = seams_.now(); now < slot; now = seams_.now()) {
+        if (stop()) {
+            return false;
+        }
+        seams_.sleepUntil(std::min(slot, now + kStopCheckInterval));
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+// Paces the requests and the received bytes of every worker of a queue together, so neither
+// exceeds its rate. Each request or block takes the next free slot of its pace and waits for it;
+// a rate of 0 takes no slot. Rates may change at any time; a change starts its pace afresh.
+class TransferLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The wait for a slot, in steps of at most this length between asking whether to stop.
+    static constexpr std::chrono::milliseconds kStopCheckInterval{50};
+
+    struct Seams {
+        std::function<Clock::time_point()> now = [] { return Clock::now(); };
+        std::function<void(Clock::time_point)> sleepUntil;
+    };
+
+    TransferLimiter();
+    // Tests drive a clock of their own.
+    explicit TransferLimiter(Seams seams);
+
+    void SetRates(int requestsPerSecond, int kilobytesPerSecond);
+
+    // Each waits for its slot; false when stop answered true first, with nothing sent or read.
+    bool AwaitRequest(const std::function<bool()>& stop);
+    bool AwaitBytes(int64_t bytes, const std::function<bool()>& stop);
+
+private:
+    struct Pace {
+        double unitsPerSecond = 0;
+        Clock::time_point next{};
+    };
+
+    // The start of the slot of units, which the pace's next slot then follows.
+    Clock::time_point Reserve(Pace& pace, double units);
+    bool WaitUntil(Clock::time_point slot, const std::function<bool()>& stop);
+
+    Seams seams_;
+    std::mutex mutex_;
+    Pace requests_;
+    Pace bytes_;
+};

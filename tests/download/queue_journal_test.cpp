@@ -1,0 +1,107 @@
+#include "download/queue_journal.h"
+
+#include <gtest/gtest.h>
+
+#include "download/queue_rows.h"
+#include "support/temp_folder.h"
+#include "store/sqlite_database.h"
+#include "store/vantrel_store.h"
+
+namespace {
+
+class QueueJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = VantrelStore::Open(VantrelStore::PathIn(folder_.Text())).store;
+        ASSERT_NE(store_, nullptr);
+        journal_ = std::make_unique<QueueJournal>(*store_);
+        rows_.SetJournal(journal_.get());
+    }
+
+    void Add(std::u16string description) {
+        rows_.Add({u"m", u"http://h/" + description, description, u"album", u"bar", u""});
+    }
+
+    // Frames in the write-ahead log: every transaction adds at least one.
+    int64_t LogFrames() {
+        std::unique_ptr<SqliteDatabase> raw;
+        EXPECT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        return raw->QueryInteger("SELECT log FROM pragma_wal_checkpoint('PASSIVE')");
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<VantrelStore> store_;
+    QueueRows rows_;
+    std::unique_ptr<QueueJournal> journal_;
+};
+
+TEST_F(QueueJournalTest, AddedEntriesAndTheirLatestReportsReachTheStore) {
+    Add(u"a");
+    Add(u"b");
+    rows_.UpdateRow(2, 10, 20, RowStatus::Running, {}, 0.5);
+    rows_.At(1)->SetState(EntryState::Finished);
+    rows_.UpdateRow(2, 20, 20, RowStatus::Done, u"/t/2.b", 1.0);
+    ASSERT_TRUE(journal_->Flush());
+
+    const std::vector<StoredEntry> stored = store_->LoadQueue();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].description, u"a");
+    EXPECT_EQ(stored[0].report.sequence, 1);
+    EXPECT_EQ(stored[0].report.state, 0);
+    EXPECT_EQ(stored[1].pictureUrl, u"http://h/b");
+    EXPECT_EQ(stored[1].report.sequence, 2);
+    EXPECT_EQ(stored[1].report.state, 2);
+    EXPECT_EQ(stored[1].report.status, 2);
+    EXPECT_EQ(stored[1].report.bytesDone, 20);
+    EXPECT_EQ(stored[1].report.target, u"/t/2.b");
+}
+
+TEST_F(QueueJournalTest, ThousandsOfBlockReportsBecomeAFewTransactions) {
+    Add(u"a");
+    ASSERT_TRUE(journal_->Flush());
+    const int64_t before = LogFrames();
+    for (int block = 1; block <= 20000; ++block) {
+        rows_.UpdateRow(1, block * 1024, 20000 * 1024, RowStatus::Running, {}, 1.0);
+    }
+    ASSERT_TRUE(journal_->Flush());
+    // one transaction per block would add at least 20,000 frames
+    EXPECT_LT(LogFrames() - before, 100);
+    EXPECT_EQ(store_->LoadQueue().at(0).report.bytesDone, 20000 * 1024);
+}
+
+TEST_F(QueueJournalTest, TheWriterStoresChangesWithoutBeingAsked) {
+    Add(u"a");
+    for (int i = 0; i < 1000 && store_->LoadQueue().empty(); ++i) {
+        std::this_thread::sleep_for(QueueJournal::kBatchInterval / 10);
+    }
+    EXPECT_EQ(store_->LoadQueue().size(), 1u);
+}
+
+TEST_F(QueueJournalTest, ClearingEmptiesTheStoreAndForgetsChangesToClearedEntries) {
+    Add(u"a");
+    Add(u"b");
+    ASSERT_TRUE(journal_->Flush());
+    QueueRows::EntryRef old = rows_.At(0);
+    rows_.Clear();
+    Add(u"new");
+    // a task still finishing an entry of the cleared list
+    rows_.UpdateRow(*old, 5, 5, RowStatus::Done, u"/old", 1);
+    ASSERT_TRUE(journal_->Flush());
+    const std::vector<StoredEntry> stored = store_->LoadQueue();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].description, u"new");
+    EXPECT_EQ(stored[0].report.status, 0);
+}
+
+TEST_F(QueueJournalTest, FetchedPicturesReachTheArchiveAndTheDestructorWritesTheRest) {
+    Add(u"a");
+    journal_->PictureFetched({u"http://h/a", u"/t/a.jpg", 3, 100});
+    rows_.SetJournal(nullptr);
+    journal_.reset();
+    ASSERT_EQ(store_->LoadQueue().size(), 1u);
+    const std::optional<ArchiveRecord> found = store_->FindInArchive(u"http://h/a");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, u"/t/a.jpg");
+}
+
+}  // namespace

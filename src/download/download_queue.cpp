@@ -6,14 +6,14 @@
 namespace {
 
 constexpr std::uint32_t kInitialThreads = 5;
-constexpr std::uint32_t kCapacity = 100000;
 
 }  // namespace
 
-DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders)
+DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
+                             std::uint32_t poolCapacity)
     : monitor_(monitor),
       host_{rows_, monitor, closing_},
-      pool_(kInitialThreads, kCapacity),
+      pool_(kInitialThreads, poolCapacity),
       runs_(host_, pool_, paused_, buttons_, folders) {}
 
 DownloadQueue::~DownloadQueue() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "download/download_host.h"
@@ -27,7 +28,11 @@
 // stops at its next received block).
 class DownloadQueue {
 public:
-    DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders);
+    static constexpr std::uint32_t kPoolCapacity = 100000;
+
+    // poolCapacity bounds the tasks the pool holds at once; runs offer the rest as room frees.
+    DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
+                  std::uint32_t poolCapacity = kPoolCapacity);
     DownloadQueue(const DownloadQueue&) = delete;
     DownloadQueue& operator=(const DownloadQueue&) = delete;
     ~DownloadQueue();

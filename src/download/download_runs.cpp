@@ -25,16 +25,19 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
         ReportEnd({});
         return;
     }
-    for (std::size_t i = 0; !Closing(); ++i) {
+    bool waiting = true;
+    for (std::size_t i = 0; waiting && !Closing(); ++i) {
         QueueRows::EntryRef entry = host_.rows.At(i);
         if (!entry) {
             break;
         }
         if (entry->State() == EntryState::Waiting) {
-            Offer(std::move(entry), static_cast<int>(i) + 1, downloadFolder);
+            waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder);
         }
     }
-    WaitForPool(true);
+    if (waiting) {
+        WaitForPool(true);
+    }
     if (Closing()) {
         return;
     }
@@ -95,19 +98,43 @@ bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
     return true;
 }
 
-void DownloadRuns::WaitForPool(bool cancelEndsWait) {
-    while (pool_.liveCount() > 0 && !Closing()) {
-        if (host_.monitor.IsPauseRequested()) {
-            std::vector<IMonitor*> queued;
-            pool_.moveQueuedInto(queued);
-            paused_.Append(queued);
-            return;
-        }
-        if (cancelEndsWait && host_.monitor.IsCancelRequested()) {
-            return;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
+                                    const std::u16string& folder) {
+    std::unique_ptr<DownloadTask> task =
+        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder);
+    if (!task) {
+        return true;
     }
+    // A full queue would drop the task and the run would end with its entry never taken.
+    while (pool_.offer(task.get()) == ThreadPool::kNoRoom) {
+        if (!KeepWaiting(true)) {
+            return false;
+        }
+    }
+    task.release();
+    return true;
+}
+
+void DownloadRuns::WaitForPool(bool cancelEndsWait) {
+    while (pool_.liveCount() > 0 && KeepWaiting(cancelEndsWait)) {
+    }
+}
+
+bool DownloadRuns::KeepWaiting(bool cancelEndsWait) {
+    if (Closing()) {
+        return false;
+    }
+    if (host_.monitor.IsPauseRequested()) {
+        std::vector<IMonitor*> queued;
+        pool_.moveQueuedInto(queued);
+        paused_.Append(queued);
+        return false;
+    }
+    if (cancelEndsWait && host_.monitor.IsCancelRequested()) {
+        return false;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+    return true;
 }
 
 bool DownloadRuns::SleepUnlessClosing(int milliseconds) {

@@ -29,7 +29,15 @@ private:
     bool Closing() const;
     // Hands a task to the pool; false when the entry already has one.
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder);
+    // Hands the entry's task to the pool, waiting while the pool's queue is full: true once the
+    // pool took it (or when the entry already had a task); false when the run stopped waiting
+    // first, and the entry stays Waiting.
+    bool OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
+                          const std::u16string& folder);
     void WaitForPool(bool cancelEndsWait);
+    // One poll of a wait: false when the run stops waiting (closing, a pause, which takes the
+    // queued tasks back, or a cancel when it ends the wait); otherwise sleeps 10 ms.
+    bool KeepWaiting(bool cancelEndsWait);
     bool SleepUnlessClosing(int milliseconds);
     // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
     std::u16string LastBarFolder(const std::u16string& downloadFolder) const;

@@ -31,6 +31,15 @@ ThreadPool::~ThreadPool() {
 }
 
 std::int32_t ThreadPool::execute(IMonitor* task) {
+    const std::int32_t answer = offer(task);
+    if (answer != kNoRoom) {
+        return answer;
+    }
+    release(task);
+    return 0;
+}
+
+std::int32_t ThreadPool::offer(IMonitor* task) {
     if (task == nullptr) {
         return -1;
     }
@@ -58,8 +67,7 @@ std::int32_t ThreadPool::execute(IMonitor* task) {
         queued = enqueue(task);
     }
     if (!queued) {
-        release(task);
-        return 0;
+        return kNoRoom;
     }
     if (state_.load() != State::Running || liveWorkers_.load() == 0) {
         bool takenBack = false;

@@ -28,6 +28,10 @@ public:
     // -1 for a null task; -2 when the pool no longer accepts tasks (an auto-delete task is then
     // deleted); 0 otherwise, also when the queue was full and the task was dropped.
     std::int32_t execute(IMonitor* task);
+    // As execute, except for a task that the full queue cannot take now: it is neither run nor
+    // deleted and stays the caller's, who may offer it again once room frees (answer kNoRoom).
+    std::int32_t offer(IMonitor* task);
+    static constexpr std::int32_t kNoRoom = 1;
     // Accepts no more tasks; the queued ones still run.
     void stop();
     // Accepts no more tasks, cancels the running ones and answers the queued ones, in queue

@@ -88,6 +88,39 @@ TEST_F(DownloadQueueTest, StartRunDownloadsEveryWaitingEntryAndOpensTheBarFolder
     EXPECT_EQ(folders.Opened().size(), 2u);
 }
 
+TEST_F(DownloadQueueTest, OneStartFetchesEveryEntryPastThePoolsCapacity) {
+    queue = std::make_unique<DownloadQueue>(monitor, folders, 8);
+    queue->SetThreadCount(2);
+    Add(40);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    ExpectAllArrivedOnce(3000);
+}
+
+TEST_F(DownloadQueueTest, PauseWhileThePoolIsFullLeavesTheRestForTheNextStart) {
+    Gate hold;
+    server = std::make_unique<PictureServer>(0ms, &hold);
+    queue = std::make_unique<DownloadQueue>(monitor, folders, 8);
+    queue->SetThreadCount(2);
+    Add(20);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() == 2; }));
+    queue->PauseDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载暂停");
+    hold.open();
+    queue->ResumeDownloads();
+    ASSERT_TRUE(WaitForStops(2));
+    EXPECT_EQ(monitor.reportedCount, 6);
+    EXPECT_EQ(CountProgress(u"完成"), 8);
+
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(3));
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    ExpectAllArrivedOnce(3000);
+}
+
 TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     server = std::make_unique<PictureServer>(3ms);
     Add(100, 5000);

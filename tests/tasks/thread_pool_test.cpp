@@ -250,6 +250,24 @@ TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
     EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1, 2}));
 }
 
+TEST(ThreadPoolTest, OfferToAFullQueueLeavesTheTaskToTheCallerUntilRoomFrees) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 3);
+    pool.execute(Gated(journal, 0, gate));
+    for (int id : {1, 2}) {
+        pool.execute(new ProbeTask(journal, id));
+    }
+    auto* late = new ProbeTask(journal, 3);
+    EXPECT_EQ(pool.offer(late), ThreadPool::kNoRoom);
+    EXPECT_EQ(journal.deleted.load(), 0);
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return pool.offer(late) == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
+    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(journal.deleted.load(), 4);
+}
+
 TEST(ThreadPoolTest, IdleWorkerEndsAfterOneShortWait) {
     Journal journal;
     ThreadPool pool(1, 10);

@@ -119,7 +119,7 @@ QMenu::item { padding: 4px 24px 4px 20px; }
 QMenu::item:selected { background: %7; color: %5; }
 QMenu::separator { height: 1px; background: %4; margin: 3px 6px; }
 QToolTip { background: %3; color: %5; border: 1px solid %2; padding: 2px 4px; }
-QLabel#qt_msgbox_label { min-width: 180px; padding: 4px 0; }
+QLabel#qt_msgbox_label { padding: 4px 0; }
 CDrawButton { border: none; background: transparent; }
 )")
         .arg(accent, frame, light, line, text, disabled, selection,

@@ -64,6 +64,7 @@ public:
     QueueButtons Buttons() const { return buttons_.Get(); }
     std::size_t RowCount() const { return rows_.Count(); }
     std::u16string CellText(std::size_t row, int column) const;
+    RowProgress Progress(std::size_t row) const { return rows_.Progress(row); }
     std::u16string PictureUrl(std::size_t row) const;
     RowChanges TakeRowChanges();
 

@@ -32,6 +32,11 @@ std::u16string DownloadRow::Target() const {
     return target_;
 }
 
+RowProgress DownloadRow::Progress() const {
+    const Report report = LastReport();
+    return {report.status, report.bytesDone, report.totalBytes};
+}
+
 std::u16string DownloadRow::CellText(int column, int sequenceNumber) const {
     if (column == kTargetColumn) {
         return Target();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "download/row_progress.h"
 #include "download/row_status.h"
 
 // The last report written into one row (cells 2 to 7). Workers write it once per received block
@@ -31,6 +32,7 @@ public:
     Report LastReport() const;
     std::u16string Target() const;
     std::u16string CellText(int column, int sequenceNumber) const;
+    RowProgress Progress() const;
 
     // True when the row was clean: the caller then records it as changed.
     bool MarkDirty() { return !dirty_.exchange(true, std::memory_order_acq_rel); }

@@ -85,6 +85,11 @@ std::u16string QueueRows::CellText(std::size_t row, int column) const {
     return entry ? entry->CellText(column) : std::u16string();
 }
 
+RowProgress QueueRows::Progress(std::size_t row) const {
+    EntryRef entry = list_.At(row);
+    return entry ? entry->Row().Progress() : RowProgress();
+}
+
 RowChanges QueueRows::TakeChanges() {
     RowChangeSet::Taken taken = changes_.Take();
     RowChanges result;

@@ -9,6 +9,7 @@
 #include "download/download_entry_list.h"
 #include "download/queue_sink.h"
 #include "download/row_change_set.h"
+#include "download/row_progress.h"
 #include "download/row_status.h"
 
 // What the view learns at one take: after a reset it rereads every row; otherwise rows below
@@ -52,6 +53,8 @@ public:
 
     // Empty for a row that does not exist.
     std::u16string CellText(std::size_t row, int column) const;
+    // A Waiting row's numbers for a row that does not exist.
+    RowProgress Progress(std::size_t row) const;
     RowChanges TakeChanges();
 
 private:

@@ -86,7 +86,7 @@ void CDownloadQueueView::CreateList() {
     list_->SetColumnColor(kProgressColumn, QStringLiteral("失败"), kFailedColour);
     list_->setItemDelegateForColumn(
         kProgressColumn,
-        new ProgressDelegate(QueueTableModel::kProgressRole,
+        new ProgressDelegate(QueueTableModel::kRowProgressRole,
                              list_->itemDelegateForColumn(kProgressColumn), list_));
     list_->setMouseTracking(true);
     list_->viewport()->setMouseTracking(true);
@@ -145,6 +145,10 @@ void CDownloadQueueView::Redownload() {
 
 std::u16string CDownloadQueueView::CellText(std::size_t row, int column) const {
     return queue_->CellText(row, column);
+}
+
+RowProgress CDownloadQueueView::Progress(std::size_t row) const {
+    return queue_->Progress(row);
 }
 
 RowChanges CDownloadQueueView::TakeRowChanges() {

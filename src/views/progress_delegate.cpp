@@ -1,9 +1,11 @@
 #include "views/progress_delegate.h"
 
-#include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QPainter>
+
+#include "views/queue_table_model.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ ProgressDelegate::ProgressDelegate(int progressRole, QAbstractItemDelegate* othe
 
 void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const QVariant progress = index.data(progressRole_);
-    if (!progress.isValid()) {
+    const std::optional<double> fraction =
+        index.data(progressRole_).value<RowProgress>().ShownFraction();
+    if (!fraction) {
         if (otherCells_ != nullptr) {
             otherCells_->paint(painter, option, index);
         } else {
@@ -34,7 +37,7 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
-    PaintBar(painter, cell, std::clamp(progress.toDouble(), 0.0, 1.0));
+    PaintBar(painter, cell, *fraction);
     // the text keeps the place it has in the cells without a bar
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)

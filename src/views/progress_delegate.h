@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws a bar behind a cell's text for as long as the cell answers a fraction (0 to 1) for the
-// progress role; other cells are painted by the delegate it was given.
+// Draws a bar behind a cell's text for as long as the RowProgress the cell answers for the
+// progress role shows a fraction; other cells are painted by the delegate it was given.
 class ProgressDelegate final : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProgressDelegate)

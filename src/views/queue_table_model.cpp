@@ -105,24 +105,18 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case kProgressRole:
-            return index.column() == kProgressColumn ? ProgressFraction(row) : QVariant();
+            return index.column() == kProgressColumn ? ShownFraction(row) : QVariant();
+        case kRowProgressRole:
+            return index.column() == kProgressColumn ? QVariant::fromValue(source_.Progress(row))
+                                                     : QVariant();
         default:
             return {};
     }
 }
 
-QVariant QueueTableModel::ProgressFraction(std::size_t row) const {
-    // a row shows a percentage only while it waits or its picture arrives; waiting rows read 0%
-    const QString progress = QString::fromStdU16String(source_.CellText(row, kProgressColumn));
-    if (!progress.endsWith(QLatin1Char('%'))) {
-        return {};
-    }
-    bool isNumber = false;
-    const int percent = progress.chopped(1).toInt(&isNumber);
-    if (!isNumber || percent <= 0) {
-        return {};
-    }
-    return std::min(percent, 100) / 100.0;
+QVariant QueueTableModel::ShownFraction(std::size_t row) const {
+    const std::optional<double> fraction = source_.Progress(row).ShownFraction();
+    return fraction ? QVariant(*fraction) : QVariant();
 }
 
 QVariant QueueTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,7 +3,12 @@
 #include <cstddef>
 
 #include <QAbstractTableModel>
+#include <QMetaType>
 #include <QTimer>
+
+#include "download/row_progress.h"
+
+Q_DECLARE_METATYPE(RowProgress)
 
 class QueueRowSource;
 
@@ -16,6 +21,8 @@ class QueueTableModel final : public QAbstractTableModel {
 public:
     // A fraction from 0 to 1 in the progress column while the row's picture is arriving.
     static constexpr int kProgressRole = Qt::UserRole + 1;
+    // The row's RowProgress in the progress column, whatever its state.
+    static constexpr int kRowProgressRole = Qt::UserRole + 2;
     static constexpr int kFlushIntervalMs = 60;
 
     explicit QueueTableModel(QueueRowSource& source, QObject* parent = nullptr);
@@ -31,7 +38,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant ProgressFraction(std::size_t row) const;
+    QVariant ShownFraction(std::size_t row) const;
     void EmitChangedRows(std::vector<std::size_t>& rows);
 
     QueueRowSource& source_;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 
 #include "download/download_queue.h"
 #include "download/naming_rules.h"
@@ -26,6 +27,7 @@
 #include "skin/norm_tab_ctrl.h"
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
+#include "views/progress_delegate.h"
 #include "views/queue_row_source.h"
 #include "views/queue_table_model.h"
 
@@ -386,6 +388,7 @@ public:
     std::u16string CellText(std::size_t row, int column) const override {
         return rows.CellText(row, column);
     }
+    RowProgress Progress(std::size_t row) const override { return rows.Progress(row); }
     RowChanges TakeRowChanges() override { return rows.TakeChanges(); }
     void RowChangesPending() override { model.ChangesPending(); }
     void ButtonsChanged() override {}
@@ -439,6 +442,43 @@ TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
     ASSERT_TRUE(WaitFor([&] { return reset.count() == 1; }, 2000));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, kTaskColumn).data().toString(), QStringLiteral("新的"));
+}
+
+TEST(QueueTableModelTest, ServesTheRowsNumbersInTheProgressColumn) {
+    WrittenRows written;
+    written.rows.Add({u"m", u"u", u"图片", kAlbum, kBar, u""});
+    written.rows.UpdateRow(1, 300, 1200, RowStatus::Running, u"", 0.5);
+    written.model.Flush();
+    const QModelIndex progress = written.model.index(0, kProgressColumn);
+    const auto numbers = progress.data(QueueTableModel::kRowProgressRole).value<RowProgress>();
+    EXPECT_EQ(numbers.status, RowStatus::Running);
+    EXPECT_EQ(numbers.bytesDone, 300);
+    EXPECT_EQ(numbers.totalBytes, 1200);
+    EXPECT_EQ(progress.data().toString(), QStringLiteral("25%"));
+    EXPECT_FALSE(
+        written.model.index(0, kSizeColumn).data(QueueTableModel::kRowProgressRole).isValid());
+}
+
+TEST(ProgressDelegateTest, PaintsTheBarFromTheRowsNumbersAlone) {
+    QStandardItemModel cells(2, 1);
+    const int role = QueueTableModel::kRowProgressRole;
+    cells.setData(cells.index(0, 0), QVariant::fromValue(RowProgress{RowStatus::Running, 1, 2}),
+                  role);
+    cells.setData(cells.index(1, 0), QVariant::fromValue(RowProgress{RowStatus::Done, 2, 2}), role);
+    ProgressDelegate delegate(role, nullptr, nullptr);
+    const auto paintCell = [&](int row) {
+        QImage image(200, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&painter, option, cells.index(row, 0));
+        return image;
+    };
+    const QImage running = paintCell(0);
+    EXPECT_EQ(running.pixelColor(20, 12), QColor(0x9F, 0xD4, 0x9A)) << "the filled half";
+    EXPECT_EQ(running.pixelColor(180, 12), QColor(0xE8, 0xEC, 0xF0)) << "the track beyond it";
+    EXPECT_EQ(paintCell(1).pixelColor(20, 12), QColor(Qt::white)) << "a finished row has no bar";
 }
 
 }  // namespace

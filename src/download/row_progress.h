@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "download/row_status.h"
+
+// A row's transfer as numbers, for a view that draws it rather than reads its cells.
+struct RowProgress {
+    RowStatus status = RowStatus::Waiting;
+    int64_t bytesDone = 0;
+    int64_t totalBytes = 0;
+
+    // The share the progress cell shows as a percentage, from 0.01 to 1, to the same whole
+    // percent; none once the row is done or failed, or while the cell shows 0%.
+    std::optional<double> ShownFraction() const;
+};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
@@ -68,11 +69,19 @@ std::u16string ProgramPath() {
                       : std::u16string();
 }
 
+std::u16string& BaseName() {
+    static std::u16string name = ProgramBaseNameOf(ProgramPath());
+    return name;
+}
+
 }  // namespace
 
 std::u16string ProgramBaseName() {
-    static const std::u16string name = ProgramBaseNameOf(ProgramPath());
-    return name;
+    return BaseName();
+}
+
+void ShareProgramFolders(std::u16string name) {
+    BaseName() = std::move(name);
 }
 
 std::u16string ProgramBaseNameOf(std::u16string_view programPath) {

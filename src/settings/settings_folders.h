@@ -8,6 +8,9 @@ class Settings;
 // The program file's name without its folder, cut at its first "."; empty when the path has no
 // folder separator. Computed once per process.
 std::u16string ProgramBaseName();
+// Makes this program use the folders of the program named name (a companion of the window uses
+// the window's). Call before the first folder is asked for and before other threads start.
+void ShareProgramFolders(std::u16string name);
 // The same rule applied to any path.
 std::u16string ProgramBaseNameOf(std::u16string_view programPath);
 

@@ -88,12 +88,15 @@ std::int32_t AlbumPageCount(std::int32_t albumTotal) {
     return albumTotal / kAlbumsPerPage + (albumTotal % kAlbumsPerPage != 0 ? 1 : 0);
 }
 
-void ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
+bool ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals) {
     records.clear();
     client.Get(AlbumPageUrl(page, barName), false, false);
+    // a refused or silent server still leaves its error text in the body, but no head
+    const bool answered = !client.ResponseHeaders().empty();
     ScanAlbumPage(BodyText(client.FindHeader("Content-Type"), client.Body()), barName, records,
                   totals);
+    return answered;
 }
 
 void ScanAlbumPage(std::u16string_view text, const std::u16string& barName,

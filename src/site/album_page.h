@@ -17,8 +17,9 @@ std::u16string AlbumPageUrl(std::int32_t page, std::u16string_view barName);
 // 30 albums a page, rounded up; 0 for a total of 0 or less.
 std::int32_t AlbumPageCount(std::int32_t albumTotal);
 
-// Clears records, fetches page n of the bar and scans whatever came back.
-void ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
+// Clears records, fetches page n of the bar and scans whatever came back. False when no response
+// head arrived: the site was not reached or did not answer.
+bool ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals);
 
 // Appends one record per album of the page text; totals change only when the page states them.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What vantrel-get is asked to do.
+enum class CliCommand { kList, kFirst, kPage, kResume };
+
+// The download options the window keeps in its settings, given for this run only.
+struct RunOverrides {
+    std::optional<std::u16string> folder;
+    std::optional<std::int32_t> threads;
+    std::optional<std::int32_t> timeoutSeconds;
+    std::optional<std::u16string> prefix;
+    std::optional<std::u16string> suffix;
+    std::optional<std::int32_t> nameMode;
+    std::optional<std::int32_t> retries;
+    std::optional<double> requestsPerSecond;
+    std::optional<std::int32_t> kilobytesPerSecond;
+    bool noSkip = false;
+};
+
+enum class OutputMode { kNormal, kJson, kQuiet };
+
+struct CliOptions {
+    CliCommand command = CliCommand::kList;
+    std::u16string barName;
+    std::int32_t page = 1;
+    std::int32_t first = 0;
+    // as typed: each is an album id of the page or a position on it
+    std::vector<std::u16string> albums;
+    RunOverrides overrides;
+    OutputMode output = OutputMode::kNormal;
+};
+
+// Either options to run with, or what to print and the status to end with (help, version or a
+// usage error).
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;
+    std::string out;  // for stdout
+    std::string err;  // for stderr
+    int exitStatus = 0;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The one-line synopsis printed with every usage error.
+std::string UsageLine();

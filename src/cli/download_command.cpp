@@ -1,0 +1,168 @@
+#include "cli/download_command.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "cli/album_choice.h"
+#include "cli/album_table.h"
+#include "cli/bar_name.h"
+#include "cli/cli_monitor.h"
+#include "cli/console.h"
+#include "cli/exit_status.h"
+#include "cli/interrupts.h"
+#include "cli/run_output.h"
+#include "cli/run_progress.h"
+#include "cli/terminal_text.h"
+#include "cli/window_settings.h"
+#include "download/download_queue.h"
+#include "download/download_settings.h"
+#include "net/http_client.h"
+#include "settings/settings.h"
+#include "site/album_page.h"
+#include "site/album_queueing.h"
+#include "site/site_urls.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ten redraws a second at most, and as often a look at the rows
+constexpr auto kLookInterval = std::chrono::milliseconds(100);
+constexpr std::string_view kClearLine = "\r\x1b[K";
+
+enum class Planned { kQueued, kUnreachable, kUnknownAlbum };
+
+struct Plan {
+    Planned outcome = Planned::kQueued;
+    std::u16string unknownAlbum;
+};
+
+Plan QueuePictures(const CliOptions& options, DownloadQueue& queue) {
+    HttpClient client;
+    ApplySiteTimeouts(client);
+    const QueuePicture add = [&queue](const PictureRecord& picture, const std::u16string& bar) {
+        queue.AddEntry(picture.mediumUrl, picture.pictureUrl, picture.description,
+                       picture.albumTitle, bar, std::u16string());
+    };
+    const QueueingStopped stopped = [] { return Interrupted(); };
+    std::vector<AlbumRecord> albums;
+    AlbumTotals totals;
+    if (options.command == CliCommand::kFirst) {
+        // as the window's one-key run: the bar name exactly as typed
+        const bool reached =
+            QueueOneKey(client, options.barName, options.first, albums, totals, add, stopped);
+        return Plan{reached ? Planned::kQueued : Planned::kUnreachable, {}};
+    }
+    if (!ReadAlbumPage(client, options.page, SearchBarName(options.barName), albums, totals)) {
+        return Plan{Planned::kUnreachable, {}};
+    }
+    const AlbumChoice choice = ChooseAlbums(ShownAlbums(albums), options.albums);
+    if (!choice.unknown.empty()) {
+        return Plan{Planned::kUnknownAlbum, choice.unknown};
+    }
+    for (const AlbumRecord& album : choice.albums) {
+        if (stopped()) {
+            break;
+        }
+        QueueAlbum(client, album, album.pictureCount, add, stopped);
+    }
+    return Plan{};
+}
+
+class RunReporter {
+public:
+    RunReporter(const Console& console, OutputMode output)
+        : console_(console),
+          output_(output),
+          liveLine_(console.ErrIsTerminal() && output != OutputMode::kQuiet) {}
+
+    void Look(DownloadQueue& queue, double seconds, bool final) {
+        for (const FinishedPicture& picture : progress_.Update(queue)) {
+            if (output_ == OutputMode::kJson) {
+                console_.Out(PictureJson(picture));
+            }
+            if (!RunProgress::IsSuccess(picture.cells[kProgressColumn]) &&
+                output_ != OutputMode::kJson) {
+                Clear();
+                console_.Err(FailureLine(picture));
+            }
+        }
+        if (liveLine_ && !final) {
+            console_.Err(std::string(kClearLine) + ProgressLine(progress_, seconds));
+            drawn_ = true;
+        }
+    }
+
+    void Clear() {
+        if (drawn_) {
+            console_.Err(kClearLine);
+            drawn_ = false;
+        }
+    }
+
+    const RunProgress& Progress() const { return progress_; }
+
+private:
+    const Console& console_;
+    OutputMode output_;
+    bool liveLine_;
+    bool drawn_ = false;
+    RunProgress progress_;
+};
+
+int ExitStatusOf(const RunProgress& progress) {
+    if (Interrupted()) {
+        return kExitInterrupted;
+    }
+    const bool allDone = progress.finished() == progress.total() && progress.failed() == 0;
+    return allDone ? kExitAllDone : kExitSomeFailed;
+}
+
+}  // namespace
+
+int RunDownloads(const CliOptions& options, const Console& console) {
+    CatchInterrupts();
+    CliMonitor monitor;
+    NoFolderOpener folders;
+    DownloadQueue queue(monitor, folders);
+    queue.SetThreadCount(GetSettings().threadCount());
+    const Plan plan = QueuePictures(options, queue);
+    if (plan.outcome == Planned::kUnreachable) {
+        console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
+        return kExitUnreachable;
+    }
+    if (plan.outcome == Planned::kUnknownAlbum) {
+        console.Err(u"vantrel-get: page " + FromUtf8(std::to_string(options.page)) +
+                    u" has no album " + plan.unknownAlbum + u"\n");
+        return kExitUsage;
+    }
+    if (Interrupted()) {
+        return kExitInterrupted;
+    }
+    const std::u16string folder = CurrentDownloadFolder();
+    const Clock::time_point start = Clock::now();
+    const auto seconds = [start] {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    RunReporter reporter(console, options.output);
+    queue.StartDownloads();
+    bool cancelled = false;
+    while (!monitor.Stopped()) {
+        if (Interrupted() && !cancelled) {
+            queue.CancelDownloads();
+            cancelled = true;
+        }
+        reporter.Look(queue, seconds(), false);
+        std::this_thread::sleep_for(kLookInterval);
+    }
+    reporter.Look(queue, seconds(), true);
+    reporter.Clear();
+    const RunSummary summary{reporter.Progress(), seconds(), monitor.StatusText(), folder};
+    if (options.output == OutputMode::kJson) {
+        console.Out(SummaryJson(summary));
+    } else if (options.output == OutputMode::kNormal) {
+        console.Out(SummaryLine(summary));
+    }
+    return ExitStatusOf(reporter.Progress());
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// What vantrel-get tells its caller; scripts rely on these numbers.
+enum ExitStatus : int {
+    kExitAllDone = 0,        // every picture ended "完成" or "跳过"
+    kExitSomeFailed = 1,     // at least one picture did not
+    kExitUsage = 2,          // the command line was wrong; the usage line was printed
+    kExitUnreachable = 3,    // the site did not answer
+    kExitInterrupted = 130,  // the user cancelled with Ctrl-C, as shells report a SIGINT
+};

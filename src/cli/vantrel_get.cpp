@@ -1,0 +1,61 @@
+#include "cli/vantrel_get.h"
+
+#include <vector>
+
+#include <unistd.h>
+
+#include "cli/album_table.h"
+#include "cli/bar_name.h"
+#include "cli/cli_options.h"
+#include "cli/console.h"
+#include "cli/download_command.h"
+#include "cli/exit_status.h"
+#include "cli/terminal_text.h"
+#include "cli/window_settings.h"
+#include "net/http_client.h"
+#include "site/album_page.h"
+#include "site/site_urls.h"
+
+namespace {
+
+void ReportUnreachable(const Console& console) {
+    console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
+}
+
+int ListAlbums(const CliOptions& options, const Console& console) {
+    HttpClient client;
+    ApplySiteTimeouts(client);
+    std::vector<AlbumRecord> page;
+    AlbumTotals totals;
+    if (!ReadAlbumPage(client, options.page, SearchBarName(options.barName), page, totals)) {
+        ReportUnreachable(console);
+        return kExitUnreachable;
+    }
+    console.Out(AlbumTable(ShownAlbums(page), totals));
+    return kExitAllDone;
+}
+
+}  // namespace
+
+int RunVantrelGet(int argc, const char* const* argv) {
+    const Console console(STDOUT_FILENO, STDERR_FILENO);
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    console.Out(parsed.out);
+    console.Err(parsed.err);
+    if (!parsed.options) {
+        return parsed.exitStatus;
+    }
+    const CliOptions& options = *parsed.options;
+    LoadWindowSettings();
+    ApplyRunOverrides(options.overrides);
+    switch (options.command) {
+        case CliCommand::kList:
+            return ListAlbums(options, console);
+        case CliCommand::kFirst:
+        case CliCommand::kPage:
+            return RunDownloads(options, console);
+        case CliCommand::kResume:
+            break;
+    }
+    return kExitUsage;
+}

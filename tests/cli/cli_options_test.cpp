@@ -1,0 +1,119 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "vantrel-get");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string says;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, EndsWithStatusTwoAndTheUsageLine) {
+    const ParsedCommandLine parsed = Parse(GetParam().arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, 2);
+    EXPECT_TRUE(parsed.out.empty());
+    EXPECT_NE(parsed.err.find(UsageLine()), std::string::npos) << parsed.err;
+    EXPECT_NE(parsed.err.find(GetParam().says), std::string::npos) << parsed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongCommandLines, UsageErrorTest,
+    ::testing::Values(UsageCase{{"风景"}, "say what to do"}, UsageCase{{"--list"}, "name the bar"},
+                      UsageCase{{"风景", "--first", "0"}, "--first"},
+                      UsageCase{{"风景", "--first", "100001"}, "--first"},
+                      UsageCase{{"风景", "--first", "many"}, "--first"},
+                      UsageCase{{"风景", "--list", "--first", "3"}, "excludes"},
+                      UsageCase{{"风景", "--first", "3", "--page", "2"}, "excludes"},
+                      UsageCase{{"风景", "--album", "2", "--first", "3"}, "--page"},
+                      UsageCase{{"风景", "--resume"}, "excludes"},
+                      UsageCase{{"风景", "--page", "0"}, "--page"},
+                      UsageCase{{"风景", "--first", "3", "--threads", "16"}, "--threads"},
+                      UsageCase{{"风景", "--first", "3", "--timeout", "9"}, "--timeout"},
+                      UsageCase{{"风景", "--first", "3", "--mode", "3"}, "--mode"},
+                      UsageCase{{"风景", "--first", "3", "--retries", "6"}, "--retries"},
+                      UsageCase{{"风景", "--first", "3", "--json", "--quiet"}, "excludes"},
+                      UsageCase{{"风景", "--first", "3", "--colour"}, "--colour"}));
+
+TEST(CliOptionsTest, HelpAndVersionPrintOnStdoutAndEndWithZero) {
+    const ParsedCommandLine help = Parse({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_FALSE(help.options);
+    for (const char* heading : {"What to do", "This run only", "Output", "Exit status"}) {
+        EXPECT_NE(help.out.find(heading), std::string::npos) << heading;
+    }
+    EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << "the conflicts clutter the help";
+    const ParsedCommandLine version = Parse({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "vantrel-get 2.0\n");
+}
+
+TEST(CliOptionsTest, TellsTheCommandAndItsValues) {
+    const auto list = Parse({"风景吧", "--list", "--page", "3"}).options;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->command, CliCommand::kList);
+    EXPECT_EQ(list->barName, u"风景吧");
+    EXPECT_EQ(list->page, 3);
+    EXPECT_EQ(Parse({"风景", "--list"}).options->page, 1);
+
+    const auto first = Parse({"风景", "--first", "60", "--json"}).options;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->command, CliCommand::kFirst);
+    EXPECT_EQ(first->first, 60);
+    EXPECT_EQ(first->output, OutputMode::kJson);
+
+    const auto page =
+        Parse({"风景", "--page", "2", "--album", "3", "--album", "3100101004", "7", "--quiet"})
+            .options;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->command, CliCommand::kPage);
+    EXPECT_EQ(page->albums, (std::vector<std::u16string>{u"3", u"3100101004", u"7"}));
+    EXPECT_EQ(page->output, OutputMode::kQuiet);
+
+    EXPECT_EQ(Parse({"--resume"}).options->command, CliCommand::kResume);
+}
+
+TEST(CliOptionsTest, RunOptionsAreTakenOnlyWhenGiven) {
+    const auto none = Parse({"风景", "--first", "5"}).options;
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->overrides.folder || none->overrides.threads ||
+                 none->overrides.timeoutSeconds || none->overrides.prefix ||
+                 none->overrides.suffix || none->overrides.nameMode || none->overrides.retries ||
+                 none->overrides.requestsPerSecond || none->overrides.kilobytesPerSecond);
+    EXPECT_FALSE(none->overrides.noSkip);
+
+    const auto all =
+        Parse({"风景", "--first",  "5",   "--folder",     "/tmp/图", "--threads", "15", "--timeout",
+               "10",   "--prefix", "",    "--suffix",     "_s",      "--mode",    "1",  "--retries",
+               "0",    "--rate",   "2.5", "--limit-rate", "500",     "--no-skip"})
+            .options;
+    ASSERT_TRUE(all);
+    const RunOverrides& o = all->overrides;
+    EXPECT_EQ(o.folder, u"/tmp/图");
+    EXPECT_EQ(o.threads, 15);
+    EXPECT_EQ(o.timeoutSeconds, 10);
+    EXPECT_EQ(o.prefix, u"") << "an empty prefix is a prefix given";
+    EXPECT_EQ(o.suffix, u"_s");
+    EXPECT_EQ(o.nameMode, 1);
+    EXPECT_EQ(o.retries, 0);
+    EXPECT_EQ(o.requestsPerSecond, 2.5);
+    EXPECT_EQ(o.kilobytesPerSecond, 500);
+    EXPECT_TRUE(o.noSkip);
+}
+
+}  // namespace

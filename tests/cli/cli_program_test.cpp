@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "cli/cli_process.h"
+
+namespace {
+
+class CliProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrel-get-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    std::filesystem::path home_;
+};
+
+// A loopback port that nothing listens on: bound, then released.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(CliProgramTest, AWrongCommandLineEndsWithTwoAndTheUsageLine) {
+    const CliProcess::Result result = RunCli(VANTREL_GET_EXE, {"风景", "--first", "0"}, home_);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("usage: vantrel-get BAR"), std::string::npos) << result.err;
+}
+
+TEST_F(CliProgramTest, HelpAndVersionEndWithZero) {
+    const CliProcess::Result help = RunCli(VANTREL_GET_EXE, {"--help"}, home_);
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.out.find("--first N"), std::string::npos);
+    const CliProcess::Result version = RunCli(VANTREL_GET_EXE, {"--version"}, home_);
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "vantrel-get 2.0\n");
+}
+
+TEST_F(CliProgramTest, ASiteThatCannotBeReachedEndsWithThree) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"风景", "--list"},
+                                                    {"风景", "--first", "5"},
+                                                    {"风景", "--page", "1"}}) {
+        std::vector<std::string> arguments{closed, closed};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const CliProcess::Result result = RunCli(VANTREL_GET_ON_SITE_EXE, arguments, home_);
+        EXPECT_EQ(result.exitStatus, 3) << command[1] << ": " << result.err;
+        EXPECT_NE(result.err.find("cannot be reached"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliProgramTest, LinksNoQtLibrary) {
+    FILE* ldd = popen("ldd " VANTREL_GET_EXE, "r");
+    ASSERT_NE(ldd, nullptr);
+    std::string libraries;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, ldd) != nullptr) {
+        libraries += buffer;
+    }
+    EXPECT_EQ(pclose(ldd), 0);
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_process.h"
+#include "download/naming_rules.h"
+#include "net/http_client.h"
+#include "sample_forum.h"
+#include "settings/file_system_path.h"
+#include "site/album_page.h"
+#include "site/album_queueing.h"
+#include "site/site_urls.h"
+#include "support/sample_site_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kBar[] = u"风景";
+
+struct PlannedPicture {
+    PictureRecord picture;
+    std::u16string barName;
+};
+
+std::string Narrow(const std::u16string& text) {
+    return FileSystemPath(text);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Every regular file below folder, by its path.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) {
+        return files;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().string()] = ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+class CliSampleSiteTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { site_ = new SampleSiteProcess; }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(site_->Started()) << site_->Error();
+        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+        std::string pattern = (fs::temp_directory_path() / "vantrel-get-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        pictures_ = home_ / "pictures";
+    }
+    void TearDown() override { fs::remove_all(home_); }
+
+    std::vector<std::string> Arguments(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> all{Narrow(site_->ForumUrl()), Narrow(site_->ImageUrl())};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return all;
+    }
+
+    CliProcess::Result Run(const std::vector<std::string>& arguments) const {
+        return RunCli(VANTREL_GET_ON_SITE_EXE, Arguments(arguments), home_);
+    }
+
+    // What the window's one-key run of wanted pictures queues, in queue order.
+    static std::vector<PlannedPicture> OneKeyPlan(std::int32_t wanted) {
+        HttpClient client;
+        std::vector<PlannedPicture> planned;
+        std::vector<AlbumRecord> albums;
+        AlbumTotals totals;
+        QueueOneKey(
+            client, kBar, wanted, albums, totals,
+            [&planned](const PictureRecord& picture, const std::u16string& bar) {
+                planned.push_back({picture, bar});
+            },
+            [] { return false; });
+        return planned;
+    }
+
+    static std::vector<PlannedPicture> AlbumPlan(const std::vector<std::u16string>& titles) {
+        HttpClient client;
+        std::vector<AlbumRecord> albums;
+        AlbumTotals totals;
+        ReadAlbumPage(client, 1, kBar, albums, totals);
+        std::vector<PlannedPicture> planned;
+        for (const std::u16string& title : titles) {
+            for (const AlbumRecord& album : albums) {
+                if (album.title == title) {
+                    QueueAlbum(
+                        client, album, album.pictureCount,
+                        [&planned](const PictureRecord& picture, const std::u16string& bar) {
+                            planned.push_back({picture, bar});
+                        },
+                        [] { return false; });
+                }
+            }
+        }
+        return planned;
+    }
+
+    // The files the plan gives under folder with the default naming rules, with the bytes the
+    // image host serves.
+    static std::map<std::string, std::string> ExpectedFiles(const std::vector<PlannedPicture>& plan,
+                                                            const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            HttpClient client;
+            EXPECT_EQ(client.Get(plan[i].picture.pictureUrl, false, true), 0);
+            const std::u16string album =
+                AlbumFolderText(plan[i].barName, plan[i].picture.albumTitle);
+            const std::u16string path =
+                PictureFolderText(PathText(folder.string()), album) + u"/" +
+                BuildFileName(NamingRules(), plan[i].picture.description, static_cast<int>(i) + 1,
+                              ExtensionFor(client.FindHeader("Content-Type")).text, album);
+            files[Narrow(path)] = std::string(client.Body());
+        }
+        return files;
+    }
+
+    static SampleSiteProcess* site_;
+    fs::path home_;
+    fs::path pictures_;
+};
+
+SampleSiteProcess* CliSampleSiteTest::site_ = nullptr;
+
+TEST_F(CliSampleSiteTest, ListShowsThePagesAlbumsAndTheBarsTotals) {
+    const CliProcess::Result result = Run({"风景吧", "--list", "--page", "3"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const sample_forum::Bar bar = sample_forum::FindBar(kBar);
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, " #  相册标识    相片数  名称") << "15 albums: positions take two columns";
+    for (std::size_t n = 60; n < bar.albums.size(); ++n) {
+        const sample_forum::Album& album = bar.albums[n];
+        ASSERT_TRUE(std::getline(lines, line));
+        std::istringstream fields(line);
+        std::string position, id, title;
+        int count = -1;
+        fields >> position >> id >> count;
+        std::getline(fields >> std::ws, title);
+        EXPECT_EQ(position, std::to_string(n - 59));
+        EXPECT_EQ(id, album.id);
+        EXPECT_EQ(count, album.pictureCount);
+        EXPECT_EQ(title, Narrow(album.title));
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "共75个相册 【3】页");
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST_F(CliSampleSiteTest, FirstSavesTheOneKeyPicturesUnderTheWindowsNames) {
+    const CliProcess::Result result = Run({"风景", "--first", "60"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("下载完毕: 60 pictures, 60 完成"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "") << "no progress line on a pipe";
+    // the window's download folder: the documents folder's program folder
+    const fs::path folder = home_ / "Documents" / "vantrel";
+    const std::vector<PlannedPicture> plan = OneKeyPlan(60);
+    ASSERT_EQ(plan.size(), 60u);
+    EXPECT_EQ(FilesBelow(folder), ExpectedFiles(plan, folder));
+}
+
+TEST_F(CliSampleSiteTest, FirstAcrossAlbumsTakesTheRestOfTheLastOne) {
+    const CliProcess::Result result =
+        Run({"风景", "--first", "655", "--folder", pictures_.string(), "--threads", "15"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::vector<PlannedPicture> plan = OneKeyPlan(655);
+    ASSERT_EQ(plan.size(), 655u) << "450, 3, 200 and 2 of the fourth album";
+    EXPECT_EQ(FilesBelow(pictures_), ExpectedFiles(plan, pictures_));
+}
+
+TEST_F(CliSampleSiteTest, AlbumPicksExactlyTheNamedAlbums) {
+    const CliProcess::Result result = Run({"风景", "--page", "1", "--album", "7", "3100101002",
+                                           "--album", "7", "--folder", pictures_.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::vector<PlannedPicture> plan = AlbumPlan({u"海边日落", u"【无】"});
+    ASSERT_EQ(plan.size(), 63u);
+    EXPECT_EQ(FilesBelow(pictures_), ExpectedFiles(plan, pictures_));
+}
+
+TEST_F(CliSampleSiteTest, PicturesThatCannotBeSavedEndWithOne) {
+    const CliProcess::Result result = Run({"风景", "--first", "3", "--folder", "/dev/null/x"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.out.find("3 pictures, 0 完成, 0 跳过, 3 失败"), std::string::npos)
+        << result.out;
+    for (const char* line :
+         {"失败 1 相片 1-1 -> /dev/null/x/风景/秋日山谷/1.相片 1-1.jpg\n", "失败 2 ", "失败 3 "}) {
+        EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliSampleSiteTest, AnAlbumThePageDoesNotHaveIsAUsageError) {
+    const CliProcess::Result result = Run({"风景", "--page", "1", "--album", "31"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("page 1 has no album 31"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(home_ / "Documents" / "vantrel" / "风景"));
+}
+
+TEST_F(CliSampleSiteTest, JsonLinesParseAndAgreeWithTheFiles) {
+    const CliProcess::Result result =
+        Run({"风景", "--first", "30", "--json", "--folder", pictures_.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::map<std::string, std::string> reported;
+    std::uint64_t bytes = 0;
+    nlohmann::json summary;
+    while (std::getline(lines, line)) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        if (object["kind"] == "summary") {
+            summary = object;
+            continue;
+        }
+        ASSERT_EQ(object["kind"], "picture");
+        const std::string path = object["path"];
+        EXPECT_EQ(object["status"], "完成");
+        EXPECT_EQ(object["progress"], "完成");
+        EXPECT_EQ(object["album"], "秋日山谷");
+        const std::string text = ReadFile(path);
+        EXPECT_EQ(object["bytes"], text.size());
+        EXPECT_EQ(object["size"], std::to_string(text.size() / 1024) + "KB");
+        bytes += text.size();
+        reported[path] = text;
+    }
+    EXPECT_EQ(reported, FilesBelow(pictures_));
+    EXPECT_EQ(summary["pictures"], 30);
+    EXPECT_EQ(summary["done"], 30);
+    EXPECT_EQ(summary["failed"], 0);
+    EXPECT_EQ(summary["bytes"], bytes);
+    EXPECT_EQ(summary["report"], "下载完毕");
+}
+
+TEST_F(CliSampleSiteTest, InterruptLeavesNoPartialFileAndTheStatusSaysSo) {
+    CliProcess process(VANTREL_GET_ON_SITE_EXE,
+                       Arguments({"风景", "--first", "450", "--threads", "2", "--json", "--folder",
+                                  pictures_.string()}),
+                       home_);
+    ASSERT_TRUE(process.WaitForOutput("\"kind\":\"picture\"", std::chrono::seconds(120)));
+    process.Signal(SIGINT);
+    const CliProcess::Result result = process.Finish();
+    EXPECT_EQ(result.exitStatus, 130) << result.err;
+    ASSERT_NE(result.out.find("\"report\":\"下载取消\""), std::string::npos) << result.out;
+    const std::map<std::string, std::string> files = FilesBelow(pictures_);
+    EXPECT_LT(files.size(), 449u);
+    const std::map<std::string, std::string> expected = ExpectedFiles(OneKeyPlan(450), pictures_);
+    for (const auto& [path, bytes] : files) {
+        ASSERT_TRUE(expected.contains(path)) << path;
+        EXPECT_EQ(bytes, expected.at(path)) << path;
+    }
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 #include "settings/settings_history.h"
 #include "settings/timeout_setting.h"
 #include "site/album_page.h"
-#include "site/picture_list.h"
+#include "site/album_queueing.h"
 #include "skin/horizontal_rule.h"
 #include "skin/norm_button.h"
 #include "skin/norm_static.h"
@@ -286,30 +286,8 @@ void CDownloadView::RunPageThread(const PageRun& run) {
 }
 
 void CDownloadView::RunOneKeyPages(const PageRun& run) {
-    std::int32_t taken = 0;
-    std::int32_t page = 1;
-    do {
-        ReadAlbumPage(*client_, page, run.barName, albums_, totals_);
-        // the album total may be absurd: the bar's albums end at its first empty page
-        if (albums_.empty()) {
-            break;
-        }
-        for (const AlbumRecord& album : albums_) {
-            if (album.coverUrl.empty()) {
-                continue;
-            }
-            const std::int32_t remaining = run.wanted - taken;
-            if (remaining <= album.pictureCount) {
-                QueueAlbum(album, remaining);
-                taken += remaining;
-                break;
-            }
-            QueueAlbum(album, album.pictureCount);
-            taken += album.pictureCount;
-        }
-        ++page;
-    } while (!Stopping() && std::int64_t{page - 1} * kAlbumsPerPage < totals_.albumTotal &&
-             taken < run.wanted);
+    QueueOneKey(*client_, run.barName, run.wanted, albums_, totals_, AddPictureFunction(),
+                StopQueueingFunction());
     ShowTotals();
     if (!Stopping() && monitor_ != nullptr) {
         SetStatus(QStringLiteral("添加完成，开始下载"));
@@ -345,18 +323,22 @@ void CDownloadView::RunDownloadThread() {
 }
 
 void CDownloadView::QueueAlbum(const AlbumRecord& album, std::int32_t limit) {
-    ReadAlbumPictures(
-        *client_, album, limit, [this, &album](const std::vector<PictureRecord>& page) {
-            for (const PictureRecord& picture : page) {
-                if (Stopping() || monitor_ == nullptr) {
-                    return;
-                }
-                monitor_->AddDownload(picture.mediumUrl, picture.pictureUrl, picture.description,
-                                      picture.albumTitle, album.barName, list_->GetReferer());
-                SetStatus(
-                    QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
-            }
-        });
+    ::QueueAlbum(*client_, album, limit, AddPictureFunction(), StopQueueingFunction());
+}
+
+QueuePicture CDownloadView::AddPictureFunction() {
+    return [this](const PictureRecord& picture, const std::u16string& barName) {
+        if (monitor_ == nullptr) {
+            return;
+        }
+        monitor_->AddDownload(picture.mediumUrl, picture.pictureUrl, picture.description,
+                              picture.albumTitle, barName, list_->GetReferer());
+        SetStatus(QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
+    };
+}
+
+QueueingStopped CDownloadView::StopQueueingFunction() {
+    return [this] { return Stopping(); };
 }
 
 void CDownloadView::ShowTotals() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "site/album_queueing.h"
 #include "site/album_record.h"
 #include "skin/gray_dialog_ex.h"
 #include "views/background_runs.h"
@@ -108,6 +109,9 @@ private:
     void RunOneKeyPages(const PageRun& run);
     void RunDownloadThread();
     void QueueAlbum(const AlbumRecord& album, std::int32_t limit);
+    // How the core's queueing hands each picture to the queue, and when it gives up.
+    QueuePicture AddPictureFunction();
+    QueueingStopped StopQueueingFunction();
     void ShowTotals();
     // Frees the view for the next run; a page read also shows "全选" ticked, as its rows are.
     void EndRun(bool tickSelectAll);

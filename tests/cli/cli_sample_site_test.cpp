@@ -189,7 +189,13 @@ TEST_F(CliSampleSiteTest, FirstAcrossAlbumsTakesTheRestOfTheLastOne) {
         Run({"风景", "--first", "655", "--folder", pictures_.string(), "--threads", "15"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const std::vector<PlannedPicture> plan = OneKeyPlan(655);
-    ASSERT_EQ(plan.size(), 655u) << "450, 3, 200 and 2 of the fourth album";
+    std::map<std::u16string, int> perAlbum;
+    for (const PlannedPicture& planned : plan) {
+        ++perAlbum[planned.picture.albumTitle];
+    }
+    EXPECT_EQ(perAlbum,
+              (std::map<std::u16string, int>{
+                  {u"秋日山谷", 450}, {u"【无】", 3}, {u"清晨: 湖面", 200}, {u"去哪儿?", 2}}));
     EXPECT_EQ(FilesBelow(pictures_), ExpectedFiles(plan, pictures_));
 }
 

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "cli/cli_process.h"
+#include "gui/main_window_fixture.h"
+#include "settings/file_system_path.h"
+#include "site/site_urls.h"
+#include "support/sample_site_process.h"
+#include "support/temp_folder.h"
+#include "views/download_queue_view.h"
+#include "views/one_key_param_dlg.h"
+#include "views/queue_table_model.h"
+#include "views/search_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+// Every file below folder by its path relative to it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            files[fs::relative(entry.path(), folder).string()] = bytes.str();
+        }
+    }
+    return files;
+}
+
+// The window's one-key download and vantrel-get's on the same forum.
+class VantrelGetAgreementTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(site_.Started()) << site_.Error();
+        OverrideSiteUrlsForTesting(site_.ForumUrl(), site_.ImageUrl());
+        GetSettings().setDownloadFolder(PathText(windowFolder_.Path().string()));
+        MainWindowTest::SetUp();
+    }
+
+    // Types the count and starts with the keyboard, as a user of the popup can.
+    void OneKeyInWindow(int count) {
+        CSearchView& albumView = window_->AlbumView();
+        QTest::mouseClick(ButtonLabelled(albumView, QStringLiteral("一键下载")), Qt::LeftButton);
+        COneKeyParamDlg& popup = albumView.OneKeyPopup();
+        ASSERT_TRUE(WaitFor([&] { return popup.isVisible(); }));
+        QLineEdit* field = popup.findChild<QLineEdit*>();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(count));
+        QAbstractButton* start = ButtonLabelled(popup, QStringLiteral("开始"));
+        ASSERT_NE(start, nullptr);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Space);
+    }
+
+    SampleSiteProcess site_;
+    TempFolder windowFolder_;
+    TempFolder terminalHome_;
+};
+
+TEST_F(VantrelGetAgreementTest, FirstSixtyWritesWhatTheWindowsOneKeySixtyWrites) {
+    OneKeyInWindow(60);
+    QueueTableModel& model = window_->QueueView().Model();
+    ASSERT_TRUE(WaitFor([&] { return model.rowCount() == 60 && StatusShown("下载完毕"); }, 120000));
+
+    const fs::path terminalFolder = terminalHome_.Path() / "pictures";
+    const CliProcess::Result result =
+        RunCli(VANTREL_GET_ON_SITE_EXE,
+               {FileSystemPath(site_.ForumUrl()), FileSystemPath(site_.ImageUrl()), "风景",
+                "--first", "60", "--folder", terminalFolder.string()},
+               terminalHome_.Path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+
+    const std::map<std::string, std::string> window = FilesBelow(windowFolder_.Path());
+    EXPECT_EQ(window.size(), 60u);
+    EXPECT_EQ(FilesBelow(terminalFolder), window);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "download/download_task.h"
 #include "download/naming_rules.h"
+#include "download/picture_temporaries.h"
 #include "tasks/thread_pool.h"
 
 namespace {
@@ -20,6 +21,7 @@ DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& pa
     : host_(host), pool_(pool), paused_(paused), buttons_(buttons), folders_(folders) {}
 
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
+    BeginPictureRun();
     paused_.DiscardAll();
     if (host_.rows.Count() == 0) {
         ReportEnd({});
@@ -55,6 +57,7 @@ std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder)
 }
 
 void DownloadRuns::ResumeRun() {
+    BeginPictureRun();
     std::vector<std::unique_ptr<DownloadTask>> tasks = paused_.TakeAll();
     const std::u16string folder = tasks.empty() ? std::u16string() : tasks.front()->TaskFolder();
     const auto count = static_cast<int>(tasks.size());
@@ -70,6 +73,7 @@ void DownloadRuns::ResumeRun() {
 }
 
 void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
+    BeginPictureRun();
     QueueRows::EntryRef entry = host_.rows.At(row);
     if (!entry || !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder)) {
         return;

@@ -54,30 +54,36 @@ void DownloadTask::run() {
     host_.rows.UpdateRow(entry, 0, 0, RowStatus::Running, {}, ElapsedSeconds(start));
 
     DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
-    HttpClient client;
-    ApplyTimeoutSetting(client);
-    client.SetStatus(&status);
-    const int result = client.Get(texts.pictureUrl, false, true);
-    if (status.Stopped()) {
+    PictureFile file(folder);
+    const Fetched fetched = Fetch(status, file);
+    if (fetched.stopped) {
         PutBack(before);
         return;
     }
-    const std::string_view body = client.Body();
-    const auto size = static_cast<int64_t>(body.size());
+    const int64_t size = file.Size();
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 
-    const Extension extension = ExtensionFor(client.FindHeader("Content-Type"));
     const std::u16string path = folder + u"/" +
                                 BuildFileName(CurrentNamingRules(), texts.description,
-                                              sequenceNumber_, extension.text, album);
+                                              sequenceNumber_, fetched.extension.text, album);
+    const bool saved = fetched.whole && file.Commit(path);
+    entry.SetState(EntryState::Finished);
+    host_.rows.UpdateRow(
+        entry, size, size,
+        saved && fetched.extension.recognised ? RowStatus::Done : RowStatus::Failed, path,
+        ElapsedSeconds(start));
+}
+
+DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {
+    HttpClient client;
+    ApplyTimeoutSetting(client);
+    client.SetStatus(&status);
+    client.SetBodySink(&file);
+    const int result = client.Get(entry_->Texts().pictureUrl, false, true);
     // a cut or undecodable body, or one that never had a head, is never saved, so no picture
     // shows as done that is not whole
-    const bool saved = result == 0 && client.HeadArrived() && client.BodyIsComplete() &&
-                       WritePictureFile(path, body);
-    entry.SetState(EntryState::Finished);
-    host_.rows.UpdateRow(entry, size, size,
-                         saved && extension.recognised ? RowStatus::Done : RowStatus::Failed, path,
-                         ElapsedSeconds(start));
+    return {status.Stopped(), result == 0 && client.HeadArrived() && client.BodyIsComplete(),
+            ExtensionFor(client.FindHeader("Content-Type"))};
 }
 
 void DownloadTask::PutBack(const RowBefore& before) {

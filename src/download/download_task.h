@@ -4,8 +4,12 @@
 #include <string>
 
 #include "download/download_host.h"
+#include "download/naming_rules.h"
 #include "download/queue_rows.h"
 #include "tasks/root_monitor.h"
+
+class DownloadQueueStatus;
+class PictureFile;
 
 // Fetches one entry's picture and saves it under the naming rules; run once by a pool worker,
 // which deletes it. The task holds its entry's claim for its whole life, so an entry never has
@@ -27,6 +31,14 @@ public:
 private:
     DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
                  std::u16string downloadFolder);
+    struct Fetched {
+        bool stopped;  // the transfer was abandoned at a cancel or close
+        bool whole;    // the body arrived whole and decoded into the file
+        Extension extension;
+    };
+    // One request for the picture, its body streamed into file.
+    Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
+
     struct RowBefore {
         EntryState state;
         DownloadRow::Report report;

@@ -2,27 +2,21 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "download/picture_temporaries.h"
 #include "settings/file_system_path.h"
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+// 64 blocks of 1 KiB per write: few system calls, little memory per transfer
+constexpr std::size_t kWriteBytes = std::size_t{64} << 10;
 
-std::string TemporaryPath(const std::string& path) {
-    static std::atomic<std::uint64_t> counter{0};
-    return FolderOf(path) + ".vantrel-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
-}
+std::atomic<bool> forceNamedTemporaries{false};
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -40,7 +34,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // Gives the written, still unnamed file of fd the name target: a new name takes one directory
 // operation; an existing file is replaced through a temporary name.
-bool LinkInto(int fd, const std::string& target) {
+bool LinkInto(int fd, const std::string& folder, const std::string& target) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
@@ -48,7 +42,7 @@ bool LinkInto(int fd, const std::string& target) {
     if (errno != EEXIST) {
         return false;
     }
-    const std::string temporary = TemporaryPath(target);
+    const std::string temporary = PictureTemporaryPath(folder);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         return false;
     }
@@ -59,45 +53,103 @@ bool LinkInto(int fd, const std::string& target) {
     return true;
 }
 
-// Writes into an unnamed file in the target's folder (nothing to clean up after a crash), then
-// links it into place; -1 when the file system has no unnamed files.
-int WriteUnnamed(const std::string& target, std::string_view bytes) {
-    const std::string folder = FolderOf(target);
-    const int fd =
-        open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return -1;
-    }
-    const bool saved = WriteAll(fd, bytes) && LinkInto(fd, target);
-    const bool closed = close(fd) == 0;
-    return saved && closed ? 1 : 0;
-}
-
-bool WriteNamedThenRename(const std::string& target, std::string_view bytes) {
-    const std::string temporary = TemporaryPath(target);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = WriteAll(fd, bytes);
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+bool InFolder(const std::string& target, const std::string& folder) {
+    return target.size() > folder.size() && target.starts_with(folder) &&
+           target.find('/', folder.size()) == std::string::npos;
 }
 
 }  // namespace
 
-bool WritePictureFile(const std::u16string& path, std::string_view bytes) {
-    const std::string target = FileSystemPath(path);
-    if (target.empty() || target.back() == '/') {
+void ForceNamedPictureTemporariesForTesting(bool force) {
+    forceNamedTemporaries.store(force, std::memory_order_relaxed);
+}
+
+PictureFile::PictureFile(const std::u16string& folder) : folder_(FileSystemPath(folder)) {
+    if (!folder_.empty() && folder_.back() != '/') {
+        folder_ += '/';
+    }
+}
+
+PictureFile::~PictureFile() {
+    Discard();
+}
+
+bool PictureFile::Begin() {
+    if (fd_ < 0) {
+        return Open();
+    }
+    pending_.clear();
+    size_ = 0;
+    failed_ = ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0;
+    return !failed_;
+}
+
+bool PictureFile::Open() {
+    if (folder_.empty() || failed_) {
         return false;
     }
-    const int unnamed = WriteUnnamed(target, bytes);
-    if (unnamed >= 0) {
-        return unnamed == 1;
+    RemoveStalePictureTemporaries(folder_);
+    if (!forceNamedTemporaries.load(std::memory_order_relaxed)) {
+        fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     }
-    return WriteNamedThenRename(target, bytes);
+    if (fd_ < 0) {
+        temporary_ = PictureTemporaryPath(folder_);
+        fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        failed_ = true;
+        return false;
+    }
+    pending_.reserve(kWriteBytes);
+    return true;
+}
+
+bool PictureFile::Write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    pending_.append(bytes);
+    size_ += static_cast<std::int64_t>(bytes.size());
+    return pending_.size() < kWriteBytes || Flush();
+}
+
+bool PictureFile::Flush() {
+    failed_ = failed_ || !WriteAll(fd_, pending_);
+    pending_.clear();
+    return !failed_;
+}
+
+bool PictureFile::Commit(const std::u16string& path) {
+    const std::string target = FileSystemPath(path);
+    if (fd_ < 0 || !InFolder(target, folder_) || !Flush()) {
+        Discard();
+        return false;
+    }
+    bool named = false;
+    if (temporary_.empty()) {
+        named = LinkInto(fd_, folder_, target);
+    }
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!temporary_.empty()) {
+        named = closed && rename(temporary_.c_str(), target.c_str()) == 0;
+    }
+    if (!named || !closed) {
+        Discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+void PictureFile::Discard() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        temporary_.clear();
+    }
 }

@@ -1,10 +1,43 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Writes bytes to an unnamed file in path's folder (or, where the file system has none, a
-// temporary file beside path) and only then names it path, so path holds either its old content
-// or all of the new bytes, never a part. An existing file is replaced. False when anything
-// fails; nothing is then left behind.
-bool WritePictureFile(const std::u16string& path, std::string_view bytes);
+#include "net/body_sink.h"
+
+// A picture written as its body arrives, into a file without a name in its folder (or, where the
+// file system has none, a temporary file there), and named only once it is whole: the final name
+// holds its old content or all of the new bytes, never a part. A file never committed leaves
+// nothing behind.
+class PictureFile final : public IBodySink {
+public:
+    explicit PictureFile(const std::u16string& folder);
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+    ~PictureFile();
+
+    // Opens the file at the first call and empties it at every later one.
+    bool Begin() override;
+    bool Write(std::string_view bytes) override;
+    // Bytes written since the last Begin.
+    std::int64_t Size() const { return size_; }
+    // Gives the written file the name path, in the folder; an existing file is replaced. False
+    // when anything fails; nothing is then left behind.
+    bool Commit(const std::u16string& path);
+
+private:
+    bool Open();
+    bool Flush();
+    void Discard();
+
+    std::string folder_;
+    int fd_ = -1;
+    std::string temporary_;  // the named temporary, where the file system has no unnamed files
+    std::string pending_;    // received blocks not yet written: they go out together
+    std::int64_t size_ = 0;
+    bool failed_ = false;
+};
+
+// Tests force the named temporary that file systems without unnamed files take.
+void ForceNamedPictureTemporariesForTesting(bool force);

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/http_address.h"
-#include "net/inflate.h"
 #include "net/root_exception.h"
 #include "net/url_encode.h"
 
@@ -152,7 +152,9 @@ std::vector<std::string> HttpClient::FindAllHeaders(std::string_view name) const
 
 int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
     responseHeaders_.clear();
+    head_.clear();
     body_.Clear();
+    decoder_.Reset();
     encodedBody_ = false;
     interrupted_ = false;
     headParser_.Reset();
@@ -161,27 +163,32 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
     if (!address) {
         return -1;
     }
-    const std::string request = BuildRequest(*address);
     int result = 0;
     try {
-        if (resetLocalPort) {
-            socket_.ResetLocalPort();
+        const std::string request = BuildRequest(*address);
+        try {
+            if (resetLocalPort) {
+                socket_.ResetLocalPort();
+            }
+            socket_.Create();
+            if (address->port != 0 && socket_.Connect(GbkBytes(address->host), address->port)) {
+                socket_.Send(request.data(), static_cast<int>(request.size()), 0);
+                result = ReceiveResponse();
+            }
+        } catch (const RootException& error) {
+            interrupted_ = true;
+            if (!Take(GbkBytes(error.Message()))) {
+                result = -1;
+            }
         }
-        socket_.Create();
-        if (address->port != 0 && socket_.Connect(GbkBytes(address->host), address->port)) {
-            socket_.Send(request.data(), static_cast<int>(request.size()), 0);
-            result = ReceiveResponse();
-        }
-    } catch (const RootException& error) {
-        interrupted_ = true;
-        const std::string message = GbkBytes(error.Message());
-        body_.Append(message.data(), message.size());
+    } catch (const std::bad_alloc&) {
+        result = -1;  // this exchange fails; the process goes on
     }
     socket_.Close();
     if (result != 0 || (status_ != nullptr && status_->ShouldStop())) {
         return -1;
     }
-    return DecodeContent();
+    return decoder_.Finished() ? 0 : -1;
 }
 
 std::string HttpClient::BuildRequest(const HttpAddress& address) const {
@@ -216,19 +223,19 @@ int HttpClient::ReceiveResponse() {
         if (status_ != nullptr && status_->ShouldStop()) {
             break;
         }
-        if (body_.Size() + static_cast<std::size_t>(received) > kMaxBodyBytes) {
-            return -1;
-        }
-        body_.Append(buffer, static_cast<std::size_t>(received));
+        const std::string_view piece(buffer, static_cast<std::size_t>(received));
         if (!headParser_.HeadFound()) {
-            ParseHead();
-            if (!headParser_.HeadFound() && body_.Size() > kMaxHeadBytes) {
+            head_.append(piece);
+            if (!ParseHead() || (!headParser_.HeadFound() && head_.size() > kMaxHeadBytes)) {
                 return -1;
             }
         } else {
+            if (!decoder_.Feed(piece)) {
+                return -1;
+            }
             ReportProgress();
         }
-        if (!pace.Keeps(static_cast<std::size_t>(received))) {
+        if (!pace.Keeps(piece.size())) {
             return -1;
         }
         received = socket_.Receive(buffer, kReceiveSize, 0);
@@ -236,35 +243,49 @@ int HttpClient::ReceiveResponse() {
     return 0;
 }
 
-void HttpClient::ParseHead() {
-    if (headParser_.ParseHead(body_.Small(), responseHeaders_)) {
-        announcedLength_ = DecimalOf(FindHeader("Content-Length"));
+bool HttpClient::ParseHead() {
+    if (!headParser_.ParseHead(head_, responseHeaders_)) {
+        return true;
     }
+    announcedLength_ = DecimalOf(FindHeader("Content-Length"));
+    const std::u16string encoding = Trimmed(GbkText(FindHeader("Content-Encoding")));
+    encodedBody_ = encoding == u"gzip" || encoding == u"deflate";
+    IBodySink& sink = sink_ != nullptr ? *sink_ : body_;
+    const std::size_t bound =
+        sink_ != nullptr ? std::max(kMaxUnannouncedBodyBytes,
+                                    static_cast<std::size_t>(std::max(announcedLength_, 0)))
+                         : kMaxPageBytes;
+    if (!decoder_.Begin(sink, encodedBody_, bound)) {
+        return false;
+    }
+    const std::string rest = std::move(head_);
+    head_.clear();
+    return rest.empty() || decoder_.Feed(rest);
+}
+
+bool HttpClient::Take(std::string_view piece) {
+    if (headParser_.HeadFound()) {
+        return decoder_.Feed(piece);
+    }
+    head_.append(piece);
+    return true;
 }
 
 void HttpClient::ReportProgress() {
     if (status_ != nullptr) {
-        status_->ReportProgress(announcedLength_, static_cast<std::int32_t>(body_.Size()));
+        status_->ReportProgress(announcedLength_,
+                                static_cast<std::int32_t>(decoder_.ReceivedBytes()));
     }
+}
+
+std::string_view HttpClient::Body() const {
+    return headParser_.HeadFound() ? body_.View() : std::string_view(head_);
 }
 
 bool HttpClient::BodyIsComplete() const {
-    return !interrupted_ && (encodedBody_ || body_.Size() >= static_cast<std::size_t>(
-                                                                 std::max(announcedLength_, 0)));
-}
-
-int HttpClient::DecodeContent() {
-    const std::u16string encoding = Trimmed(GbkText(FindHeader("Content-Encoding")));
-    encodedBody_ = encoding == u"gzip" || encoding == u"deflate";
-    if (!encodedBody_) {
-        return 0;
-    }
-    std::string inflated;
-    if (Inflate(body_.View(), inflated, kMaxBodyBytes) != 0) {
-        return -1;
-    }
-    body_.Assign(std::move(inflated));
-    return 0;
+    return !interrupted_ &&
+           (encodedBody_ ||
+            decoder_.ReceivedBytes() >= static_cast<std::size_t>(std::max(announcedLength_, 0)));
 }
 
 std::u16string HttpClient::ResolveLocation(const std::u16string& hopUrl,

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/body_decoder.h"
+#include "net/body_sink.h"
 #include "net/download_status.h"
 #include "net/receive_buffer.h"
 #include "net/response_head_parser.h"
@@ -18,8 +20,12 @@ struct HttpAddress;
 // at a time.
 class HttpClient {
 public:
-    // A body, as received or as inflated, past this size fails the exchange.
-    static constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+    // A body held in memory (a page, a cover) past this size, as received or as inflated, fails
+    // the exchange; real pages are well under 1 MiB.
+    static constexpr std::size_t kMaxPageBytes = std::size_t{8} << 20;
+    // A body handed to a sink may reach its announced length, or this size when that is smaller
+    // or missing, as received and as inflated; past that the exchange fails.
+    static constexpr std::size_t kMaxUnannouncedBodyBytes = std::size_t{256} << 20;
     // A response head still without its blank line past this size fails the exchange.
     static constexpr std::size_t kMaxHeadBytes = std::size_t{64} << 10;
     // A transfer must bring at least this many bytes within every read time-out, so a server
@@ -36,6 +42,9 @@ public:
     // Callers set the three time-outs here before the first request.
     TimeSocket& Socket() { return socket_; }
     void SetStatus(IDownloadStatus* status) { status_ = status; }
+    // Later bodies go to sink as they arrive, decoded, instead of being held for Body(), which
+    // then holds only data that came without a head. Not owned; null holds bodies again.
+    void SetBodySink(IBodySink* sink) { sink_ = sink; }
     // Creates or replaces an extra request header line sent with every later request.
     void SetRequestHeader(const std::u16string& name, const std::u16string& value);
 
@@ -50,8 +59,8 @@ public:
     std::vector<std::string> FindAllHeaders(std::string_view name) const;
 
     const HeaderList& ResponseHeaders() const { return responseHeaders_; }
-    // The last response's body, decoded.
-    std::string_view Body() const { return body_.View(); }
+    // The last response's body, decoded; all that arrived when no head did.
+    std::string_view Body() const;
     // Whether the last body arrived whole: no time-out or send failure cut it, and it reached the
     // response's Content-Length. An encoded body is judged by its inflation, so it counts here.
     bool BodyIsComplete() const;
@@ -70,9 +79,11 @@ private:
     // Answers -1 when the first receive fails, the head or body grows too large, or the
     // transfer crawls.
     int ReceiveResponse();
-    void ParseHead();
+    // False when the body's sink refuses it.
+    bool ParseHead();
+    // A received piece goes to the head until it is whole, then to the body; false fails.
+    bool Take(std::string_view piece);
     void ReportProgress();
-    int DecodeContent();
     // A Location starting with "/" is taken on the host of the hop that sent it.
     std::u16string ResolveLocation(const std::u16string& hopUrl, const std::string& location) const;
     void CollectCookies(const std::u16string& url);
@@ -81,7 +92,10 @@ private:
     std::vector<Cookie> cookies_;
     std::map<std::u16string, std::u16string> requestHeaders_;
     TimeSocket socket_;
+    std::string head_;
     ReceiveBuffer body_;
+    BodyDecoder decoder_;
+    IBodySink* sink_ = nullptr;
     IDownloadStatus* status_ = nullptr;
     ResponseHeadParser headParser_;
     int announcedLength_ = 0;

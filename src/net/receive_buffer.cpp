@@ -1,98 +1,56 @@
 #include "net/receive_buffer.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <utility>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 
-#include <sys/mman.h>
+#include "net/transfer_memory.h"
 
 namespace {
 
-constexpr std::size_t kMapFrom = std::size_t{1} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// the storage of the last small body this thread received, reused by its next one
-thread_local std::string spare;
-
-std::size_t RoundUp(std::size_t size) {
-    return (size + kHugePage - 1) / kHugePage * kHugePage;
-}
+constexpr std::size_t kFirstCapacity = std::size_t{16} << 10;
 
 }  // namespace
 
 ReceiveBuffer::~ReceiveBuffer() {
-    Unmap();
-    Recycle();
+    Clear();
 }
 
-void ReceiveBuffer::Recycle() {
-    if (small_.capacity() > spare.capacity() && small_.capacity() <= kMapFrom) {
-        small_.clear();
-        spare.swap(small_);
-    }
+bool ReceiveBuffer::Begin() {
+    bytes_.clear();
+    return true;
 }
 
-void ReceiveBuffer::Append(const char* data, std::size_t size) {
-    if (mapped_ == nullptr && small_.size() + size <= kMapFrom) {
-        if (small_.empty() && spare.capacity() > small_.capacity()) {
-            small_.swap(spare);
-        }
-        small_.append(data, size);
-        return;
+bool ReceiveBuffer::Write(std::string_view bytes) {
+    if (bytes_.size() + bytes.size() > taken_ && !Reserve(bytes_.size() + bytes.size())) {
+        return false;
     }
-    if (mapped_ == nullptr) {
-        MoveToMapping(small_.size() + size);
-    } else if (size_ + size > capacity_) {
-        GrowMapping(size_ + size);
-    }
-    std::memcpy(mapped_ + size_, data, size);
-    size_ += size;
-}
-
-void ReceiveBuffer::Assign(std::string bytes) {
-    Unmap();
-    small_ = std::move(bytes);
+    bytes_.append(bytes);
+    return true;
 }
 
 void ReceiveBuffer::Clear() {
-    Unmap();
-    small_.clear();
+    std::string().swap(bytes_);
+    transfer_memory::Give(taken_);
+    taken_ = 0;
 }
 
-std::string_view ReceiveBuffer::View() const {
-    return mapped_ != nullptr ? std::string_view(mapped_, size_) : std::string_view(small_);
-}
-
-void ReceiveBuffer::MoveToMapping(std::size_t needed) {
-    capacity_ = RoundUp(2 * needed);
-    void* region =
-        mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) {
-        std::abort();
+// Doubles the storage, so a body of n bytes is copied fewer than 2n times in all.
+bool ReceiveBuffer::Reserve(std::size_t needed) {
+    const std::size_t capacity = std::max({needed, 2 * taken_, kFirstCapacity});
+    const std::size_t more = capacity - taken_;
+    if (!transfer_memory::Take(more)) {
+        return false;
     }
-    madvise(region, capacity_, MADV_HUGEPAGE);
-    mapped_ = static_cast<char*>(region);
-    std::memcpy(mapped_, small_.data(), small_.size());
-    size_ = small_.size();
-    small_ = std::string();
-}
-
-void ReceiveBuffer::GrowMapping(std::size_t needed) {
-    const std::size_t capacity = RoundUp(2 * needed);
-    void* region = mremap(mapped_, capacity_, capacity, MREMAP_MAYMOVE);
-    if (region == MAP_FAILED) {
-        std::abort();
+    try {
+        bytes_.reserve(capacity);
+    } catch (const std::bad_alloc&) {
+        transfer_memory::Give(more);
+        return false;
+    } catch (const std::length_error&) {
+        transfer_memory::Give(more);
+        return false;
     }
-    madvise(region, capacity, MADV_HUGEPAGE);
-    mapped_ = static_cast<char*>(region);
-    capacity_ = capacity;
-}
-
-void ReceiveBuffer::Unmap() {
-    if (mapped_ != nullptr) {
-        munmap(mapped_, capacity_);
-        mapped_ = nullptr;
-        size_ = 0;
-        capacity_ = 0;
-    }
+    taken_ = capacity;
+    return true;
 }

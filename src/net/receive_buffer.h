@@ -4,33 +4,28 @@
 #include <string>
 #include <string_view>
 
-// A response body that grows 1 KiB at a time. Small bodies live in a string; a large one moves to
-// a mapping of its own that grows in place (mremap) on huge pages, so no byte is copied twice and
-// no page is faulted in twice.
-class ReceiveBuffer {
+#include "net/body_sink.h"
+
+// A body held in memory as it arrives. Its storage is taken from the process's transfer memory
+// budget; when the budget or the allocator refuses more, the append fails and the buffer keeps
+// what it had.
+class ReceiveBuffer final : public IBodySink {
 public:
     ReceiveBuffer() = default;
     ReceiveBuffer(const ReceiveBuffer&) = delete;
     ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
     ~ReceiveBuffer();
 
-    void Append(const char* data, std::size_t size);
-    void Assign(std::string bytes);
+    bool Begin() override;
+    bool Write(std::string_view bytes) override;
+    // Empties the buffer and gives its storage back.
     void Clear();
-    std::size_t Size() const { return mapped_ != nullptr ? size_ : small_.size(); }
-    std::string_view View() const;
-    // The bytes as a string while they are small, for the head parser, which cuts the head off.
-    std::string& Small() { return small_; }
+    std::size_t Size() const { return bytes_.size(); }
+    std::string_view View() const { return bytes_; }
 
 private:
-    void MoveToMapping(std::size_t needed);
-    void GrowMapping(std::size_t needed);
-    void Unmap();
-    // Hands the small body's storage to the thread's next buffer.
-    void Recycle();
+    bool Reserve(std::size_t needed);
 
-    std::string small_;
-    char* mapped_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::string bytes_;
+    std::size_t taken_ = 0;  // what the budget gave for bytes_' storage
 };

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "download/picture_file.h"
+#include "download/row_texts.h"
+#include "net/http_client.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "support/recording_queue_monitor.h"
@@ -154,6 +155,20 @@ TEST_F(DownloadTaskTest, RedirectIsFollowedAndTheFinalPictureSaved) {
     EXPECT_EQ(Cell(kProgressColumn), u"完成");
 }
 
+TEST_F(DownloadTaskTest, PictureLargerThanAPageIsWrittenWholeAsItArrives) {
+    const std::string picture = Picture(3 * HttpClient::kMaxPageBytes);
+    ScriptedServer::Reply reply = ScriptedServer::Whole(Head("image/png", picture.size()));
+    for (std::size_t at = 0; at < picture.size(); at += 1 << 20) {
+        reply.pieces.push_back({picture.substr(at, 1 << 20)});
+    }
+    server.AddReply(reply);
+    Download("/large");
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+    EXPECT_EQ(Cell(kSizeColumn), row_texts::Size(static_cast<int64_t>(picture.size())));
+    EXPECT_TRUE(TempFolder::Read(Saved("1.d.png")) == picture);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/album/1.d.png"});
+}
+
 TEST_F(DownloadTaskTest, UnknownTypeOrErrorPageIsSavedWithoutExtensionAndFails) {
     server.AddReply(ScriptedServer::Whole(Head("image/webp", 4) + "RIFF"));
     Download("/webp");
@@ -186,19 +201,6 @@ TEST_F(DownloadTaskTest, BodyThatDoesNotInflateWritesNoFileAndFails) {
     Download("/gz");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
     EXPECT_TRUE(folder.Files().empty());
-}
-
-TEST(PictureFileTest, ReplacesWholeAndLeavesNoTemporaryFile) {
-    TempFolder folder;
-    const std::u16string path = folder.Text() + u"/p.jpg";
-    ASSERT_TRUE(WritePictureFile(path, "old picture"));
-    ASSERT_TRUE(WritePictureFile(path, "new"));
-    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), "new");
-    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/", "x"));
-    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/missing/p.jpg", "x"));
-    std::filesystem::create_directory(folder.Path() / "dir.jpg");
-    EXPECT_FALSE(WritePictureFile(folder.Text() + u"/dir.jpg", "x"));
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
 }
 
 TEST_F(DownloadTaskTest, CancelMidTransferWritesNothingAndRequeuesTheEntry) {

@@ -177,17 +177,19 @@ TEST_F(HttpClientTest, DecodesExactlyGzipAndDeflate) {
     }
 }
 
-TEST_F(HttpClientTest, BodiesPastTheLimitFail) {
-    const std::size_t over = HttpClient::kMaxBodyBytes + 1;
+TEST_F(HttpClientTest, BodiesHeldInMemoryPastThePageBoundFail) {
+    const std::size_t over = HttpClient::kMaxPageBytes + 1;
     server.AddReply(ScriptedServer::Whole(Ok(GzipOfZeros(over), "Content-Encoding: gzip\r\n")));
     EXPECT_EQ(client.Get(Url("/bomb"), false, false), -1);
 
-    ScriptedServer::Reply huge = ScriptedServer::Whole(Ok(""));
-    huge.pieces.push_back(
-        {std::string(std::size_t{1} << 20, 'z'), milliseconds(0), HttpClient::kMaxBodyBytes >> 20});
-    huge.pieces.push_back({"!"});
-    server.AddReply(huge);
-    EXPECT_EQ(client.Get(Url("/huge"), false, false), -1);
+    const std::size_t megabytes = HttpClient::kMaxPageBytes >> 20;
+    for (const std::string& last : {std::string(), std::string("!")}) {
+        ScriptedServer::Reply page = ScriptedServer::Whole(Ok(""));
+        page.pieces.push_back({std::string(std::size_t{1} << 20, 'z'), milliseconds(0), megabytes});
+        page.pieces.push_back({last});
+        server.AddReply(page);
+        EXPECT_EQ(client.Get(Url("/page"), false, false), last.empty() ? 0 : -1);
+    }
 }
 
 TEST_F(HttpClientTest, EndlessHeadsAndCrawlingTransfersFail) {

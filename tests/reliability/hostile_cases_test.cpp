@@ -1,7 +1,7 @@
 // Every hostile server case end to end through the download engine with 5 threads, each in a
 // child process of its own: no crash, no hang past the time-outs, the hostile row "失败" while the
 // good rows beside it finish, no file outside the download folder, and a peak memory below the
-// body bound plus 64 MiB.
+// page bound plus 64 MiB.
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -33,12 +33,12 @@ constexpr bool kMemoryMeasured = true;
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's shadow memory: one byte for every eight the program touches.
-constexpr long kSanitizerKib = static_cast<long>(HttpClient::kMaxBodyBytes / 8 / 1024);
+constexpr long kSanitizerKib = static_cast<long>(HttpClient::kMaxPageBytes / 8 / 1024);
 #else
 constexpr long kSanitizerKib = 0;
 #endif
 constexpr long kPeakBudgetKib =
-    static_cast<long>((HttpClient::kMaxBodyBytes + (std::size_t{64} << 20)) / 1024) + kSanitizerKib;
+    static_cast<long>((HttpClient::kMaxPageBytes + (std::size_t{64} << 20)) / 1024) + kSanitizerKib;
 
 std::string Utf8(const std::u16string& text) {
     return FileSystemPath(text);

@@ -32,7 +32,7 @@
 //   /pic/short                 a Content-Length larger than the body
 namespace {
 
-// past the client's body bound of 256 MiB
+// past the bound of a body held in memory (8 MiB) and of a streamed one without a length (256 MiB)
 constexpr std::size_t kBombBytes = std::size_t{272} << 20;
 constexpr std::size_t kHugeHeadBytes = std::size_t{8} << 20;
 constexpr std::size_t kBigPictureBytes = std::size_t{2} << 20;

@@ -1,0 +1,64 @@
+#include "download/picture_temporaries.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+#include <unistd.h>
+
+#include "settings/stale_temporaries.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = ".vantrel-";
+constexpr std::string_view kSuffix = ".part";
+
+std::optional<pid_t> OwnerOf(std::string_view name) {
+    if (!name.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    return stale_temporaries::OwnerAfter(name, kPrefix, '-');
+}
+
+// the folders swept in this run; each file system is only read once per run and folder
+class SweptFolders {
+public:
+    bool FirstVisit(const std::string& folder) {
+        std::lock_guard lock(mutex_);
+        return folders_.insert(folder).second;
+    }
+    void Forget() {
+        std::lock_guard lock(mutex_);
+        folders_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> folders_;
+};
+
+SweptFolders& Swept() {
+    static SweptFolders swept;
+    return swept;
+}
+
+}  // namespace
+
+std::string PictureTemporaryPath(const std::string& folder) {
+    static std::atomic<std::uint64_t> counter{0};
+    return folder + std::string(kPrefix) + std::to_string(getpid()) + "-" +
+           std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + std::string(kSuffix);
+}
+
+void RemoveStalePictureTemporaries(const std::string& folder) {
+    if (Swept().FirstVisit(folder)) {
+        stale_temporaries::Remove(folder, OwnerOf);
+    }
+}
+
+void BeginPictureRun() {
+    Swept().Forget();
+}

@@ -1,0 +1,163 @@
+#include "download/picture_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "download/picture_temporaries.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Every test runs once writing unnamed files and once through named temporaries, the way a file
+// system without unnamed files is written.
+class PictureFileTest : public testing::TestWithParam<bool> {
+protected:
+    PictureFileTest() {
+        ForceNamedPictureTemporariesForTesting(GetParam());
+        BeginPictureRun();
+    }
+    ~PictureFileTest() override { ForceNamedPictureTemporariesForTesting(false); }
+
+    std::u16string Path(const char* name) const {
+        return folder.Text() + u"/" +
+               std::u16string(name, name + std::char_traits<char>::length(name));
+    }
+    static bool WriteInBlocks(PictureFile& file, const std::string& bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += 1024) {
+            if (!file.Write(std::string_view(bytes).substr(at, 1024))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Put(const char* name, const std::string& bytes) const {
+        std::ofstream(folder.Path() / name) << bytes;
+    }
+
+    TempFolder folder;
+};
+
+std::string Picture(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * 13 % 251);
+    }
+    return bytes;
+}
+
+pid_t FinishedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_P(PictureFileTest, AppearsWholeOnlyWhenCommitted) {
+    const std::string picture = Picture(300000);
+    PictureFile file(folder.Text());
+    ASSERT_TRUE(file.Begin());
+    ASSERT_TRUE(WriteInBlocks(file, picture));
+    EXPECT_EQ(file.Size(), 300000);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "p.jpg"));
+    // the named temporary is the only name while the picture is being written
+    EXPECT_EQ(folder.Files().size(), GetParam() ? 1u : 0u);
+    ASSERT_TRUE(file.Commit(Path("p.jpg")));
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), picture);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+}
+
+TEST_P(PictureFileTest, ReplacesAnExistingFileWhole) {
+    Put("p.jpg", "old picture");
+    PictureFile file(folder.Text());
+    ASSERT_TRUE(file.Begin());
+    ASSERT_TRUE(file.Write("new"));
+    ASSERT_TRUE(file.Commit(Path("p.jpg")));
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), "new");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+}
+
+TEST_P(PictureFileTest, BeginAgainDropsWhatAnEarlierResponseWrote) {
+    PictureFile file(folder.Text());
+    ASSERT_TRUE(file.Begin());
+    ASSERT_TRUE(WriteInBlocks(file, Picture(200000)));
+    ASSERT_TRUE(file.Begin());
+    ASSERT_TRUE(file.Write("final"));
+    EXPECT_EQ(file.Size(), 5);
+    ASSERT_TRUE(file.Commit(Path("p.gif")));
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.gif"), "final");
+}
+
+TEST_P(PictureFileTest, LeavesNothingWhenNotCommittedOrTheNameFails) {
+    Put("kept.jpg", "old");
+    {
+        PictureFile abandoned(folder.Text());
+        ASSERT_TRUE(abandoned.Begin());
+        ASSERT_TRUE(WriteInBlocks(abandoned, Picture(100000)));
+    }
+    std::filesystem::create_directory(folder.Path() / "dir.jpg");
+    const std::u16string refused[] = {Path("dir.jpg"), Path("missing/p.jpg"), folder.Text() + u"/",
+                                      u"/tmp/elsewhere.jpg"};
+    for (const std::u16string& path : refused) {
+        PictureFile file(folder.Text());
+        ASSERT_TRUE(file.Begin());
+        ASSERT_TRUE(file.Write("x"));
+        EXPECT_FALSE(file.Commit(path));
+    }
+    PictureFile neverBegun(folder.Text());
+    EXPECT_FALSE(neverBegun.Commit(Path("never.jpg")));
+    PictureFile noFolder(folder.Text() + u"/missing");
+    EXPECT_FALSE(noFolder.Begin());
+    EXPECT_FALSE(noFolder.Write("x"));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"kept.jpg"});
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "kept.jpg"), "old");
+}
+
+TEST_P(PictureFileTest, FirstWriteOfARunRemovesTemporariesOfProcessesThatEnded) {
+    const std::string dead = ".vantrel-" + std::to_string(FinishedProcess());
+    const std::string alive = ".vantrel-" + std::to_string(getppid());
+    std::vector<std::string> kept{alive + "-1.part", dead, dead + "-2.jpg", "1.picture.jpg"};
+    std::sort(kept.begin(), kept.end());
+    for (const std::string& name : kept) {
+        Put(name.c_str(), "x");
+    }
+    // this process's own temporaries are its files in progress, not the others'
+    const auto others = [this] {
+        std::vector<std::string> files = folder.Files();
+        std::erase_if(files, [](const std::string& name) {
+            return name.starts_with(".vantrel-" + std::to_string(getpid()) + "-");
+        });
+        return files;
+    };
+
+    Put((dead + "-1.part").c_str(), "partial");
+    PictureFile first(folder.Text());
+    ASSERT_TRUE(first.Begin());
+    EXPECT_EQ(others(), kept);
+
+    Put((dead + "-7.part").c_str(), "partial");
+    PictureFile laterInTheRun(folder.Text());
+    ASSERT_TRUE(laterInTheRun.Begin());
+    EXPECT_EQ(others().size(), kept.size() + 1) << "a folder is swept once per run";
+
+    BeginPictureRun();
+    PictureFile nextRun(folder.Text());
+    ASSERT_TRUE(nextRun.Begin());
+    EXPECT_EQ(others(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, PictureFileTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Named" : "Unnamed";
+                         });
+
+}  // namespace

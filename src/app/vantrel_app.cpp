@@ -10,6 +10,7 @@
 #include "settings/ensure_folder.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
+#include "settings/settings_temporaries.h"
 #include "skin/vantrel_style.h"
 
 CVantrelApp::CVantrelApp(QApplication& application) : application_(application) {}
@@ -26,6 +27,7 @@ int CVantrelApp::InitInstance() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     QApplication::setDesktopFileName(QStringLiteral("vantrel"));
     EnsureFolder(DataFolder(GetSettings()));
+    RemoveStaleSettingsTemporaries(GetSettings());
     if (!StartNetwork()) {
         return 1;
     }

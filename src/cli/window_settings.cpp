@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
+#include "settings/settings_temporaries.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr const char16_t* kWindowProgram = u"vantrel";
 
 void LoadWindowSettings() {
     ShareProgramFolders(kWindowProgram);
+    RemoveStaleSettingsTemporaries(GetSettings());
     LoadSettings(GetSettings());
 }
 

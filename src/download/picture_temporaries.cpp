@@ -16,11 +16,9 @@ namespace {
 constexpr std::string_view kPrefix = ".vantrel-";
 constexpr std::string_view kSuffix = ".part";
 
-std::optional<pid_t> OwnerOf(std::string_view name) {
-    if (!name.ends_with(kSuffix)) {
-        return std::nullopt;
-    }
-    return stale_temporaries::OwnerAfter(name, kPrefix, '-');
+bool IsStale(std::string_view name) {
+    return name.ends_with(kSuffix) &&
+           stale_temporaries::OwnerEnded(stale_temporaries::OwnerAfter(name, kPrefix, '-'));
 }
 
 // the folders swept in this run; each file system is only read once per run and folder
@@ -55,7 +53,7 @@ std::string PictureTemporaryPath(const std::string& folder) {
 
 void RemoveStalePictureTemporaries(const std::string& folder) {
     if (Swept().FirstVisit(folder)) {
-        stale_temporaries::Remove(folder, OwnerOf);
+        stale_temporaries::Remove(folder, IsStale);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
+#include "settings/settings_temporaries.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool LoadSettings(Settings& settings) {
 
 bool SaveSettings(Settings& settings) {
     const std::string path = FileSystemPath(SettingsFilePath(settings));
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = SettingsTemporaryTemplate(path);
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;

@@ -48,13 +48,13 @@ std::optional<pid_t> OwnerAfter(std::string_view name, std::string_view prefix, 
     return static_cast<pid_t>(pid);
 }
 
-bool ProcessRuns(pid_t pid) {
+bool OwnerEnded(std::optional<pid_t> owner) {
     // EPERM: it runs, under another user
-    return kill(pid, 0) == 0 || errno != ESRCH;
+    return owner && kill(*owner, 0) != 0 && errno == ESRCH;
 }
 
 std::size_t Remove(const std::string& folder,
-                   const std::function<std::optional<pid_t>(std::string_view name)>& ownerOf) {
+                   const std::function<bool(std::string_view name)>& isStale) {
     const Folder dir(folder);
     if (dir.Get() == nullptr) {
         return 0;
@@ -62,8 +62,7 @@ std::size_t Remove(const std::string& folder,
     const int dirFd = dirfd(dir.Get());
     std::size_t removed = 0;
     while (const dirent* entry = readdir(dir.Get())) {
-        const std::optional<pid_t> owner = ownerOf(entry->d_name);
-        if (owner && !ProcessRuns(*owner) && unlinkat(dirFd, entry->d_name, 0) == 0) {
+        if (isStale(entry->d_name) && unlinkat(dirFd, entry->d_name, 0) == 0) {
             ++removed;
         }
     }

@@ -14,10 +14,10 @@ namespace stale_temporaries {
 
 // The process id in name when name is prefix, decimal digits, then separator; else none.
 std::optional<pid_t> OwnerAfter(std::string_view name, std::string_view prefix, char separator);
-bool ProcessRuns(pid_t pid);
-// Removes every file of folder whose name ownerOf gives a process that no longer runs; the
-// number removed.
+// A temporary whose owner is known and no longer runs.
+bool OwnerEnded(std::optional<pid_t> owner);
+// Removes every file of folder whose name isStale accepts; the number removed.
 std::size_t Remove(const std::string& folder,
-                   const std::function<std::optional<pid_t>(std::string_view name)>& ownerOf);
+                   const std::function<bool(std::string_view name)>& isStale);
 
 }  // namespace stale_temporaries

@@ -21,6 +21,7 @@
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
+#include "settings/settings_temporaries.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -109,6 +110,8 @@ TEST(SettingsDurabilityTest, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) 
                 kKills, seconds.count(), newSeen, LeftoverTemporaries(path));
     // some saves were whole before the kill, so the kills fell before, inside and after saves
     EXPECT_GT(newSeen, 0);
+    RemoveStaleSettingsTemporaries(settings);
+    EXPECT_EQ(LeftoverTemporaries(path), 0u) << "the next start removes what the kills left";
 }
 
 TEST(SettingsDurabilityTest, SaveOnAFullDiskKeepsTheOldSettings) {

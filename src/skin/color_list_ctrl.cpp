@@ -1,8 +1,6 @@
 #include "skin/color_list_ctrl.h"
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 #include <QHeaderView>
 #include <QListView>
@@ -19,25 +17,22 @@ namespace {
 
 constexpr int kReportIconSide = 16;
 
-// Answers the colour roles from the owner's row table, so the delegates paint from data() alone.
+bool IsColourRole(int role) {
+    return role == Qt::ForegroundRole || role == Qt::BackgroundRole;
+}
+
+// Every cell of a row answers the colours its first cell holds, so the delegates paint from
+// data() alone.
 class RowColorModel final : public QStandardItemModel {
 public:
-    using ColourSource = std::function<std::optional<QColor>(int row, int role)>;
-
-    RowColorModel(ColourSource source, QObject* parent)
-        : QStandardItemModel(parent), source_(std::move(source)) {}
+    using QStandardItemModel::QStandardItemModel;
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && (role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
-            if (const std::optional<QColor> colour = source_(index.row(), role)) {
-                return *colour;
-            }
+        if (index.isValid() && index.column() != 0 && IsColourRole(role)) {
+            return QStandardItemModel::data(index.siblingAtColumn(0), role);
         }
         return QStandardItemModel::data(index, role);
     }
-
-private:
-    ColourSource source_;
 };
 
 // Report cells with optional grid lines along their right and bottom edges.
@@ -67,8 +62,7 @@ private:
 
 CColorListCtrl::CColorListCtrl(QWidget* parent)
     : QWidget(parent),
-      model_(new RowColorModel([this](int row, int role) { return ColourForPainting(row, role); },
-                               this)),
+      model_(new RowColorModel(this)),
       iconView_(new QListView(this)),
       reportView_(new QTreeView(this)),
       stack_(new QStackedLayout(this)) {
@@ -105,24 +99,36 @@ CColorListCtrl::CColorListCtrl(QWidget* parent)
 
     ConnectView(iconView_);
     ConnectView(reportView_);
-    connect(model_, &QStandardItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                   const QList<int>& roles) {
-                if (topLeft.column() != 0 || !roles.contains(Qt::CheckStateRole)) {
-                    return;
-                }
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-                    emit checkChanged(row, GetCheck(row));
+    connect(model_, &QStandardItemModel::dataChanged, this, &CColorListCtrl::OnCellsChanged);
+    connect(model_, &QStandardItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    OnNMCustomdraw(row);
                 }
             });
 }
 
 // The views and the model go first: while QWidget's destructor deletes children, this object is no
-// longer a CColorListCtrl and must not be asked for colours.
+// longer a CColorListCtrl and must not be told of changed cells.
 CColorListCtrl::~CColorListCtrl() {
     delete reportView_;
     delete iconView_;
     delete model_;
+}
+
+void CColorListCtrl::OnCellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles) {
+    // the colours the custom-draw step sets change nothing it reads
+    if (!roles.isEmpty() && std::all_of(roles.begin(), roles.end(), IsColourRole)) {
+        return;
+    }
+    const bool ticks = topLeft.column() == 0 && roles.contains(Qt::CheckStateRole);
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        OnNMCustomdraw(row);
+        if (ticks) {
+            emit checkChanged(row, GetCheck(row));
+        }
+    }
 }
 
 void CColorListCtrl::ConnectView(QAbstractItemView* view) {
@@ -209,7 +215,6 @@ bool CColorListCtrl::DeleteItem(int row) {
 
 void CColorListCtrl::DeleteAllItems() {
     model_->removeRows(0, model_->rowCount());
-    rowColors_.clear();
 }
 
 QStandardItem* CColorListCtrl::Cell(int row, int column) const {
@@ -288,27 +293,45 @@ void CColorListCtrl::RedrawItems(int first, int last) {
 }
 
 void CColorListCtrl::SetRowColors(int row, const RowColors& colours) {
-    const auto found = rowColors_.constFind(row);
-    if (found != rowColors_.constEnd() && *found == colours) {
+    QStandardItem* first = Cell(row, 0);
+    if (first == nullptr || GetRowColors(row) == colours) {
         return;
     }
-    rowColors_.insert(row, colours);
-    if (row < model_->rowCount()) {
-        RedrawItems(row, row);
-    }
+    first->setData(ColorFromBgr(colours.text), Qt::ForegroundRole);
+    first->setData(ColorFromBgr(colours.background), Qt::BackgroundRole);
+    // the other cells of the row read their colours from the first
+    EmitColoursChanged(row, row);
 }
 
 std::optional<CColorListCtrl::RowColors> CColorListCtrl::GetRowColors(int row) const {
-    const auto found = rowColors_.constFind(row);
-    if (found == rowColors_.constEnd()) {
+    const QStandardItem* first = Cell(row, 0);
+    if (first == nullptr) {
         return std::nullopt;
     }
-    return *found;
+    const QVariant text = first->data(Qt::ForegroundRole);
+    const QVariant background = first->data(Qt::BackgroundRole);
+    if (!text.isValid() || !background.isValid()) {
+        return std::nullopt;
+    }
+    return RowColors{BgrFromColor(text.value<QColor>()), BgrFromColor(background.value<QColor>())};
 }
 
 void CColorListCtrl::ClearRowColors() {
-    rowColors_.clear();
-    currentView()->viewport()->update();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (QStandardItem* first = Cell(row, 0)) {
+            first->setData(QVariant(), Qt::ForegroundRole);
+            first->setData(QVariant(), Qt::BackgroundRole);
+        }
+    }
+    EmitColoursChanged(0, model_->rowCount() - 1);
+}
+
+void CColorListCtrl::EmitColoursChanged(int first, int last) {
+    const int columns = model_->columnCount();
+    if (first <= last && columns > 0) {
+        emit model_->dataChanged(model_->index(first, 0), model_->index(last, columns - 1),
+                                 {Qt::ForegroundRole, Qt::BackgroundRole});
+    }
 }
 
 void CColorListCtrl::SetAccessibleName(const QString& name) {
@@ -318,12 +341,3 @@ void CColorListCtrl::SetAccessibleName(const QString& name) {
 }
 
 void CColorListCtrl::OnNMCustomdraw(int) {}
-
-std::optional<QColor> CColorListCtrl::ColourForPainting(int row, int role) {
-    OnNMCustomdraw(row);
-    const std::optional<RowColors> colours = GetRowColors(row);
-    if (!colours) {
-        return std::nullopt;
-    }
-    return ColorFromBgr(role == Qt::ForegroundRole ? colours->text : colours->background);
-}

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include <QHash>
 #include <QWidget>
 
 class QAbstractItemView;
@@ -15,8 +14,9 @@ class QStandardItemModel;
 class QTreeView;
 
 // The skinned list: rows of cells shown either as large icons (picture with the first cell's text
-// under it) or as a report with columns, over one model and one selection. It keeps a table of
-// per-row colours (text, background) keyed by row index; the drawing applies it.
+// under it) or as a report with columns, over one model and one selection. A row's colours (text,
+// background) are kept with its first cell, in its foreground and background roles, and every
+// cell of the row is drawn in them; they go with the row when rows are inserted or deleted.
 class CColorListCtrl : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CColorListCtrl)
@@ -73,15 +73,18 @@ signals:
     void itemDoubleClicked(int row);
 
 protected:
-    // The custom-draw step: runs for a row just before its colours are read for painting, so a
-    // subclass can fill the colour table from the row's state first.
+    // The custom-draw step: runs for a row when it is inserted and whenever its cells change (a
+    // tick, a text, a picture), so a subclass can set the row's colours from its state. Painting
+    // only reads them.
     virtual void OnNMCustomdraw(int row);
 
 private:
     QStandardItem* Cell(int row, int column) const;
     QStandardItem* EnsureCell(int row, int column);
-    std::optional<QColor> ColourForPainting(int row, int role);
     void ConnectView(QAbstractItemView* view);
+    void OnCellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                        const QList<int>& roles);
+    void EmitColoursChanged(int first, int last);
 
     QStandardItemModel* model_;
     QListView* iconView_;
@@ -89,5 +92,4 @@ private:
     QStackedLayout* stack_;
     View view_ = View::LargeIcon;
     bool checkBoxes_ = false;
-    QHash<int, RowColors> rowColors_;
 };

@@ -7,6 +7,7 @@
 // Colours are written as 0x00BBGGRR values (red in the lowest byte), as the skin's callers pass
 // them.
 QColor ColorFromBgr(std::uint32_t bgr);
+std::uint32_t BgrFromColor(const QColor& colour);
 
 // The skin's own colours, in the same notation.
 namespace skin {

@@ -22,9 +22,7 @@ constexpr std::uint32_t kUntickedBackground = 0xFFFFFF;
 
 }  // namespace
 
-CImageTreeCtrl::CImageTreeCtrl(QWidget* parent) : CColorListCtrl(parent) {
-    connect(this, &CColorListCtrl::checkChanged, this, [this](int row) { OnNMCustomdraw(row); });
-}
+CImageTreeCtrl::CImageTreeCtrl(QWidget* parent) : CColorListCtrl(parent) {}
 
 void CImageTreeCtrl::CreateImageList() {
     SetIconSize(QSize(kThumbnailSide, kThumbnailSide));

@@ -128,8 +128,12 @@ TEST_F(SkinTest, RealMessageBoxNamesTheProgramWhenGivenNoCaption) {
 
 // Colours ticked rows the way the album list does, from its own custom-draw step.
 class TickColouredList final : public CColorListCtrl {
+public:
+    int steps = 0;
+
 protected:
     void OnNMCustomdraw(int row) override {
+        ++steps;
         SetRowColors(row, {0x000000, GetCheck(row) ? 0xE7E7E7u : 0xFFFFFFu});
     }
 };
@@ -166,6 +170,35 @@ TEST_F(SkinTest, ListRowsTakeTheirColoursFromTheTable) {
               QColor(255, 0, 0));
     plain.DeleteAllItems();
     EXPECT_FALSE(plain.GetRowColors(0).has_value());
+}
+
+TEST_F(SkinTest, ListColoursGoWithTheirRowsAndPaintingOnlyReads) {
+    TickColouredList list;
+    list.SetCheckBoxes(true);
+    list.InsertColumn(0, QStringLiteral("名称"), 100);
+    list.InsertColumn(1, QStringLiteral("相片数"), 50);
+    for (int row = 0; row < 3; ++row) {
+        list.InsertItem(row, QStringLiteral("%1.相册").arg(row + 1));
+        list.SetItemText(row, 1, QString::number(row * 10));
+    }
+    list.SetCheck(1, true);
+    list.SetView(CColorListCtrl::View::Report);
+    list.resize(200, 120);
+    const auto background = [&](int row, int column) {
+        return list.model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+    };
+
+    const int steps = list.steps;
+    EXPECT_EQ(background(1, 1), QColor(0xE7, 0xE7, 0xE7));
+    list.grab();
+    EXPECT_EQ(list.steps, steps) << "reading and painting the rows runs no custom-draw step";
+
+    ASSERT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(background(0, 0), QColor(0xE7, 0xE7, 0xE7)) << "the ticked row keeps its colours";
+    EXPECT_EQ(background(0, 1), QColor(0xE7, 0xE7, 0xE7));
+    EXPECT_EQ(background(1, 1), QColor(0xFF, 0xFF, 0xFF));
+    list.SetCheck(1, true);
+    EXPECT_EQ(background(1, 0), QColor(0xE7, 0xE7, 0xE7));
 }
 
 TEST_F(SkinTest, ListKeepsItsCellsAcrossBothViews) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/terminal_text.h"
+#include "store/store_options.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct RawOptions {
     std::string suffix;
     std::int32_t mode = 0;
     std::int32_t retries = 0;
-    double rate = 0;
+    std::int32_t rate = 0;
     std::int32_t limitRate = 0;
     bool noSkip = false;
     bool json = false;
@@ -126,16 +127,16 @@ Declared Declare(CLI::App& app, RawOptions& raw) {
                  ->group(kRunGroup);
     d.retries = app.add_option("--retries", raw.retries, "retries of a failed transfer, 0 to 5")
                     ->option_text("N")
-                    ->check(CLI::Range(0, 5))
+                    ->check(CLI::Range(0, kMaxRetries))
                     ->group(kRunGroup);
     d.rate = app.add_option("--rate", raw.rate, "requests per second, 0 for no limit")
                  ->option_text("R")
-                 ->check(CLI::Range(0.0, 1000.0))
+                 ->check(CLI::Range(0, kMaxRequestsPerSecond))
                  ->group(kRunGroup);
     d.limitRate =
         app.add_option("--limit-rate", raw.limitRate, "total bandwidth in KB/s, 0 for no limit")
             ->option_text("KBPS")
-            ->check(CLI::Range(0, 10000000))
+            ->check(CLI::Range(0, kMaxKilobytesPerSecond))
             ->group(kRunGroup);
     app.add_flag("--no-skip", raw.noSkip, "fetch pictures already fetched again")->group(kRunGroup);
     auto* json = app.add_flag("--json", raw.json,

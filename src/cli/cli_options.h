@@ -17,7 +17,7 @@ struct RunOverrides {
     std::optional<std::u16string> suffix;
     std::optional<std::int32_t> nameMode;
     std::optional<std::int32_t> retries;
-    std::optional<double> requestsPerSecond;
+    std::optional<std::int32_t> requestsPerSecond;
     std::optional<std::int32_t> kilobytesPerSecond;
     bool noSkip = false;
 };

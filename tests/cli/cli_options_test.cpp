@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"风景", "--first", "3", "--mode", "3"}, "--mode"},
                       UsageCase{{"风景", "--first", "3", "--retries", "6"}, "--retries"},
                       UsageCase{{"风景", "--first", "3", "--json", "--quiet"}, "excludes"},
+                      UsageCase{{"风景", "--first", "3", "--rate", "2.5"}, "--rate"},
+                      UsageCase{{"风景", "--first", "3", "--limit-rate", "1000001"},
+                                "--limit-rate"},
                       UsageCase{{"风景", "--first", "3", "--colour"}, "--colour"}));
 
 TEST(CliOptionsTest, HelpAndVersionPrintOnStdoutAndEndWithZero) {
@@ -111,7 +114,7 @@ TEST(CliOptionsTest, RunOptionsAreTakenOnlyWhenGiven) {
     EXPECT_EQ(o.suffix, u"_s");
     EXPECT_EQ(o.nameMode, 1);
     EXPECT_EQ(o.retries, 0);
-    EXPECT_EQ(o.requestsPerSecond, 2.5);
+    EXPECT_EQ(o.requestsPerSecond, 25);
     EXPECT_EQ(o.kilobytesPerSecond, 500);
     EXPECT_TRUE(o.noSkip);
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class CliProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,6 +67,43 @@ TEST_F(CliProgramTest, ASiteThatCannotBeReachedEndsWithThree) {
         EXPECT_EQ(result.exitStatus, 3) << command[1] << ": " << result.err;
         EXPECT_NE(result.err.find("cannot be reached"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+// Runs a shell command and answers what it printed.
+std::string Output(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    if (pipe != nullptr) {
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST_F(CliProgramTest, TheBashCompletionOffersOptionsAndModes) {
+    const std::string complete = "bash -c 'source " VANTREL_GET_COMPLETION
+                                 "; COMP_WORDS=(vantrel-get 风景 $0); COMP_CWORD=2; "
+                                 "_vantrel_get; echo \"${COMPREPLY[*]}\"' ";
+    EXPECT_EQ(Output(complete + "--l"), "--list --limit-rate\n");
+    EXPECT_EQ(Output(complete + "--fi"), "--first\n");
+    const std::string mode = "bash -c 'source " VANTREL_GET_COMPLETION
+                             "; COMP_WORDS=(vantrel-get --mode \"\"); COMP_CWORD=2; "
+                             "_vantrel_get; echo \"${COMPREPLY[*]}\"'";
+    EXPECT_EQ(Output(mode), "0 1 2\n");
+}
+
+TEST_F(CliProgramTest, InstallPutsTheProgramManPageAndCompletionInPlace) {
+    const fs::path prefix = home_ / "prefix";
+    const std::string log =
+        Output("cmake --install " VANTREL_BUILD_DIR " --prefix " + prefix.string() + " 2>&1");
+    for (const fs::path& file :
+         {fs::path("bin/vantrel-get"), fs::path("share/man/man1/vantrel-get.1"),
+          fs::path("share/bash-completion/completions/vantrel-get")}) {
+        EXPECT_TRUE(fs::exists(prefix / file)) << file << "\n" << log;
     }
 }
 

@@ -101,9 +101,9 @@ TEST(CliOptionsTest, RunOptionsAreTakenOnlyWhenGiven) {
     EXPECT_FALSE(none->overrides.noSkip);
 
     const auto all =
-        Parse({"风景", "--first",  "5",   "--folder",     "/tmp/图", "--threads", "15", "--timeout",
-               "10",   "--prefix", "",    "--suffix",     "_s",      "--mode",    "1",  "--retries",
-               "0",    "--rate",   "2.5", "--limit-rate", "500",     "--no-skip"})
+        Parse({"风景", "--first",  "5",  "--folder",     "/tmp/图", "--threads", "15", "--timeout",
+               "10",   "--prefix", "",   "--suffix",     "_s",      "--mode",    "1",  "--retries",
+               "0",    "--rate",   "25", "--limit-rate", "500",     "--no-skip"})
             .options;
     ASSERT_TRUE(all);
     const RunOverrides& o = all->overrides;

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -43,7 +44,8 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent)
 
     status_ = new CNormStatic(QString(), this);
     status_->setObjectName(QStringLiteral("statusLine"));
-    status_->setAccessibleName(QStringLiteral("状态"));
+    // no accessible name of its own: a screen reader reads and announces the text, as for labels
+    status_->setAccessibleDescription(QStringLiteral("状态"));
     status_->setIndent(kSideMargin);
 
     preview_ = new CImageDlg(desktop);
@@ -95,6 +97,8 @@ void CVantrelDlg::CreatePages() {
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
     albumView_->FocusBarName();
+    // every entry of the row menu fetches again without clearing the requests
+    connect(&queueView_->RowMenu(), &QMenu::triggered, this, [this] { statusFeed_.RunBegins(); });
     connect(tabs_, &QTabWidget::currentChanged, this, &CVantrelDlg::OnTabChanged);
 }
 
@@ -120,27 +124,23 @@ void CVantrelDlg::ReportCount(int) {}
 void CVantrelDlg::SetStatusText(const std::u16string& text) {
     const QString line = ToQString(text);
     emit statusTextSet(line);
-    if (QThread::currentThread() == thread()) {
-        ShowStatusNow(line);
-        return;
-    }
-    {
-        std::lock_guard lock(statusMutex_);
-        pendingStatus_ = line;
-    }
-    if (!statusPosted_.exchange(true)) {
-        QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatus, Qt::QueuedConnection);
+    switch (statusFeed_.Offer(line, QThread::currentThread() == thread())) {
+        case StatusFeed::Action::ShowNow:
+            ShowStatusNow(line);
+            break;
+        case StatusFeed::Action::Post:
+            QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatus, Qt::QueuedConnection);
+            break;
+        case StatusFeed::Action::Pending:
+        case StatusFeed::Action::Drop:
+            break;
     }
 }
 
 void CVantrelDlg::ShowPendingStatus() {
-    QString text;
-    {
-        std::lock_guard lock(statusMutex_);
-        statusPosted_.store(false);
-        text = pendingStatus_;
+    if (const std::optional<QString> text = statusFeed_.TakePending()) {
+        ShowStatusNow(*text);
     }
-    ShowStatusNow(text);
 }
 
 void CVantrelDlg::ShowStatusNow(const QString& text) {
@@ -174,6 +174,8 @@ bool CVantrelDlg::IsPauseRequested() {
 void CVantrelDlg::ClearRequests() {
     cancelRequested_.store(false, std::memory_order_relaxed);
     pauseRequested_.store(false, std::memory_order_relaxed);
+    // a start or resume run begins
+    statusFeed_.RunBegins();
 }
 
 void CVantrelDlg::NotifyQueueStopped() {}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include <QPointer>
@@ -9,6 +8,7 @@
 
 #include "app/folder_opener_adapter.h"
 #include "app/queue_monitor_adapter.h"
+#include "app/status_feed.h"
 #include "app/status_monitor.h"
 #include "skin/gray_dialog_ex.h"
 #include "skin/norm_static.h"
@@ -68,8 +68,8 @@ public:
     bool IsWaitingToClose() const { return closeTimer_.isActive(); }
 
 signals:
-    // Every text given to the status line, emitted on the sending thread. The line itself shows
-    // the latest: texts sent from workers faster than it repaints are coalesced.
+    // Every text given to the status line, emitted on the sending thread. What the line itself
+    // shows of them, StatusFeed decides.
     void statusTextSet(const QString& text);
 
 public:
@@ -107,8 +107,5 @@ private:
     std::atomic<bool> cancelRequested_{false};
     std::atomic<bool> pauseRequested_{false};
 
-    // background status texts are coalesced: the line shows the latest, one event at a time
-    std::mutex statusMutex_;
-    QString pendingStatus_;
-    std::atomic<bool> statusPosted_{false};
+    StatusFeed statusFeed_;
 };

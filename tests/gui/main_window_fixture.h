@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "settings/settings_folders.h"
 #include "skin/norm_static.h"
 #include "support/fake_desktop_services.h"
+#include "support/scripted_server.h"
 
 // Settings, data and download folders live in a temporary home for the whole test program, so
 // no test reads or writes the user's own. Set before the settings record computes its folders.
@@ -38,6 +40,18 @@ public:
 private:
     QTemporaryDir home_;
 };
+
+// A picture that takes a while: its body trickles in over about two seconds.
+inline ScriptedServer::Reply SlowPicture() {
+    ScriptedServer::Reply reply;
+    const std::string body(20 * 1024, 'x');
+    reply.pieces.push_back({"HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n"});
+    for (std::size_t at = 0; at < body.size(); at += 1024) {
+        reply.pieces.push_back({body.substr(at, 1024), std::chrono::milliseconds(100)});
+    }
+    return reply;
+}
 
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
     return QTest::qWaitFor(condition, timeoutMs);
@@ -70,6 +84,7 @@ public:
     }
     int Count(const QString& text) const { return int(texts_.count(text)); }
     void Clear() { texts_.clear(); }
+    const QStringList& Texts() const { return texts_; }
 
 private:
     QStringList texts_;

@@ -61,18 +61,6 @@ void WithModal(const std::function<void()>& action, Inspect inspect) {
     EXPECT_TRUE(seen);
 }
 
-// A picture that takes a while: its body trickles in over about two seconds.
-ScriptedServer::Reply SlowPicture() {
-    ScriptedServer::Reply reply;
-    const std::string body(20 * 1024, 'x');
-    reply.pieces.push_back({"HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n"});
-    for (std::size_t at = 0; at < body.size(); at += 1024) {
-        reply.pieces.push_back({body.substr(at, 1024), std::chrono::milliseconds(100)});
-    }
-    return reply;
-}
-
 class VantrelDlgTest : public MainWindowTest {};
 
 TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QTest>
+
+#include "gui/main_window_fixture.h"
+#include "skin/norm_tab_ctrl.h"
+#include "views/download_queue_view.h"
+
+namespace {
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+class StatusLineTest : public MainWindowTest {
+protected:
+    void AddSlowPictures(ScriptedServer& server, int count) {
+        for (int i = 0; i < count; ++i) {
+            server.AddReply(SlowPicture());
+            const std::u16string url =
+                server.BaseUrlText() + u"/slow" + QString::number(i).toStdU16String() + u".jpg";
+            window_->AddDownload(url, url, u"慢图", u"相册", u"吧", u"");
+        }
+    }
+
+    void Press(const char* label) {
+        QAbstractButton* button = ButtonLabelled(window_->QueueView(), QString::fromUtf8(label));
+        ASSERT_NE(button, nullptr) << label;
+        ASSERT_TRUE(button->isEnabled()) << label;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    bool LineReads(const char* text) {
+        return WaitFor([&] { return StatusText(*window_) == QString::fromUtf8(text); });
+    }
+
+    // Once no worker is busy, every text a worker sent has been posted; show what is pending.
+    void LetTheWorkersFinish() {
+        ASSERT_TRUE(WaitFor([&] { return window_->QueueView().BusyCount() == 0; }));
+        QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
+    }
+
+    // Whether a transfer text was sent after the last time the text was.
+    bool TransferTextAfter(const QString& text) const {
+        const QStringList& texts = status_->Texts();
+        for (qsizetype i = texts.lastIndexOf(text) + 1; i < texts.size(); ++i) {
+            if (texts[i].startsWith(QStringLiteral("正在下载"))) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(StatusLineTest, ARunsReportStaysWhileItsLastTransfersFinish) {
+    ScriptedServer server;
+    AddSlowPictures(server, 2);
+    window_->SetThreadCount(1);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return status_->SawStartOf(QStringLiteral("正在下载 [")); }));
+    Press("暂停");
+    ASSERT_TRUE(LineReads("下载暂停"));
+    LetTheWorkersFinish();
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载暂停"));
+    EXPECT_TRUE(TransferTextAfter(QStringLiteral("下载暂停")))
+        << "the running transfer went on reporting after the pause";
+
+    // resuming is new work: its transfer is reported again
+    Press("继续");
+    ASSERT_TRUE(
+        WaitFor([&] { return StatusText(*window_).startsWith(QStringLiteral("正在下载")); }));
+    Press("取消");
+    ASSERT_TRUE(LineReads("下载取消"));
+    LetTheWorkersFinish();
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载取消"));
+}
+
+TEST_F(StatusLineTest, AnOlderTextFromAThreadNeverReplacesANewerOneShownAtOnce) {
+    std::thread worker([this] { window_->SetStatusText(u"正在下载 [1][1.00KB][图]"); });
+    worker.join();
+    window_->RequestPause();
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("暂停...."));
+}
+
+QString AccessibleName(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+}
+
+TEST_F(StatusLineTest, ScreenReadersReadTheTextItShows) {
+    CNormStatic& line = window_->StatusLine();
+    window_->SetStatusText(u"下载完毕");
+    EXPECT_EQ(AccessibleName(&line), QStringLiteral("下载完毕"));
+    std::thread album([this] { window_->SetStatusText(u"添加完成，开始下载"); });
+    album.join();
+    QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
+    EXPECT_EQ(AccessibleName(&line), QStringLiteral("添加完成，开始下载"));
+    // a label announces a new text as a name change only while it has no fixed name
+    EXPECT_TRUE(line.accessibleName().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&line)->text(QAccessible::Description),
+              QStringLiteral("状态"));
+}
+
+}  // namespace

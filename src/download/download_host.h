@@ -2,18 +2,39 @@
 
 #include <atomic>
 
+#include "download/fetch_policy.h"
+#include "download/queue_journal.h"
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 
-// What a download task reaches of its queue: the rows it reports into and the monitor's
-// requests. Outlives every task of the queue.
+// What a download task reaches of its queue: the rows it reports into, the monitor's requests,
+// how it fetches, and the journal that stores its work. Outlives every task of the queue. Without
+// a policy a task fetches as described: one request, nothing skipped, nothing paced.
 struct DownloadHost {
     QueueRows& rows;
     IQueueMonitor& monitor;
     // raised when the queue is being destroyed; stops transfers as a cancel does
     const std::atomic<bool>& closing;
+    FetchPolicy* policy = nullptr;
+    // null when the queue keeps nothing
+    QueueJournal* journal = nullptr;
 
     bool StopRequested() const {
         return closing.load(std::memory_order_relaxed) || monitor.IsCancelRequested();
+    }
+    // Waits for the limiter to let one more request go; false when a stop came first.
+    bool AwaitRequestSlot() const {
+        return policy == nullptr ||
+               policy->Limiter().AwaitRequest([this] { return StopRequested(); });
+    }
+    bool AwaitBytesSlot(int64_t bytes) const {
+        return policy == nullptr ||
+               policy->Limiter().AwaitBytes(bytes, [this] { return StopRequested(); });
+    }
+    // Stores what the journal holds now; a run does so as it begins and before it says it ended.
+    void SaveProgress() const {
+        if (journal != nullptr) {
+            journal->Flush();
+        }
     }
 };

@@ -1,6 +1,8 @@
 #include "download/download_queue.h"
 
 #include "download/download_settings.h"
+#include "download/restore_queue.h"
+#include "store/vantrel_store.h"
 #include "tasks/i_monitor.h"
 
 namespace {
@@ -9,12 +11,29 @@ constexpr std::uint32_t kInitialThreads = 5;
 
 }  // namespace
 
+DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders, VantrelStore* store)
+    : DownloadQueue(monitor, folders, kPoolCapacity, store) {}
+
 DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
-                             std::uint32_t poolCapacity)
+                             std::uint32_t poolCapacity, VantrelStore* store)
     : monitor_(monitor),
-      host_{rows_, monitor, closing_},
+      journal_(store != nullptr ? std::make_unique<QueueJournal>(*store) : nullptr),
+      host_{rows_, monitor, closing_, &policy_, journal_.get()},
       pool_(kInitialThreads, poolCapacity),
-      runs_(host_, pool_, paused_, buttons_, folders) {}
+      runs_(host_, pool_, paused_, buttons_, folders) {
+    if (store == nullptr) {
+        return;
+    }
+    const StoreOptions options = store->LoadOptions();
+    policy_.SetOptions(options);
+    if (options.restoreQueue) {
+        RestoreQueue(*store, rows_);
+    }
+    rows_.SetJournal(journal_.get());
+    if (!options.restoreQueue) {
+        rows_.Clear();
+    }
+}
 
 DownloadQueue::~DownloadQueue() {
     closing_.store(true, std::memory_order_relaxed);
@@ -80,6 +99,17 @@ void DownloadQueue::Redownload(int row) {
     runThreads_.Launch([this, row, folder = std::move(folder)] {
         runs_.RedownloadRun(static_cast<std::size_t>(row), folder);
     });
+}
+
+void DownloadQueue::RetryFailed() {
+    buttons_.Set(QueueButtons::Running());
+    std::u16string folder = CurrentDownloadFolder();
+    monitor_.ClearRequests();
+    runThreads_.Launch([this, folder = std::move(folder)] { runs_.RetryFailedRun(folder); });
+}
+
+void DownloadQueue::SetOptions(const StoreOptions& options) {
+    policy_.SetOptions(options);
 }
 
 std::u16string DownloadQueue::CellText(std::size_t row, int column) const {

@@ -7,14 +7,19 @@
 
 #include "download/download_host.h"
 #include "download/download_runs.h"
+#include "download/fetch_policy.h"
 #include "download/folder_opener.h"
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
+#include "download/queue_journal.h"
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
 #include "download/run_threads.h"
+#include "store/store_options.h"
 #include "tasks/thread_pool.h"
+
+class VantrelStore;
 
 // The download queue: its entries and rows, the download pool, the tasks a pause took back, and
 // the runs that the five buttons start.
@@ -23,16 +28,21 @@
 // once; the start, resume and redownload runs go on, each on a background thread of its own.
 // Pool workers write the rows meanwhile. The view learns of changes through the sink, whose calls
 // come from any of these threads, and then reads rows, cells and buttons on its own thread.
-// The monitor, the folder opener and the sink must outlive the queue. The destructor ends the
-// runs' waits, joins the run threads, abandons queued tasks and waits for running ones (each
-// stops at its next received block).
+// The monitor, the folder opener, the sink and the store must outlive the queue. The destructor
+// ends the runs' waits, joins the run threads, abandons queued tasks, waits for running ones (each
+// stops at its next received block) and stores the last changes.
+//
+// With a store the queue takes its options from it, restores the stored entries when they ask for
+// it (otherwise empties the stored queue) and keeps every entry and row in it; without one it
+// keeps nothing and its options start off.
 class DownloadQueue {
 public:
     static constexpr std::uint32_t kPoolCapacity = 100000;
 
     // poolCapacity bounds the tasks the pool holds at once; runs offer the rest as room frees.
     DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
-                  std::uint32_t poolCapacity = kPoolCapacity);
+                  std::uint32_t poolCapacity = kPoolCapacity, VantrelStore* store = nullptr);
+    DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders, VantrelStore* store);
     DownloadQueue(const DownloadQueue&) = delete;
     DownloadQueue& operator=(const DownloadQueue&) = delete;
     ~DownloadQueue();
@@ -59,6 +69,12 @@ public:
     // Fetches the entry of row (from 0) again whatever its state; nothing for a row that does
     // not exist or whose entry still has a task.
     void Redownload(int row);
+    // Fetches every entry whose row reads "失败" again, as a start run does its Waiting ones.
+    void RetryFailed();
+
+    // Skipping, retries and pacing take effect with the next task; the store is not written.
+    void SetOptions(const StoreOptions& options);
+    StoreOptions Options() const { return policy_.Options(); }
 
     // What the view shows.
     QueueButtons Buttons() const { return buttons_.Get(); }
@@ -71,7 +87,10 @@ public:
 private:
     IQueueMonitor& monitor_;
     std::atomic<bool> closing_{false};
+    // before everything that records into it, so it is gone after them
+    std::unique_ptr<QueueJournal> journal_;
     QueueRows rows_;
+    FetchPolicy policy_;
     QueueButtonStates buttons_;
     PausedTasks paused_;
     DownloadHost host_;

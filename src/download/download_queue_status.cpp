@@ -9,6 +9,12 @@ DownloadQueueStatus::DownloadQueueStatus(int sequenceNumber, DownloadEntry& entr
     : sequenceNumber_(sequenceNumber), entry_(entry), host_(host), startTime_(startTime) {}
 
 void DownloadQueueStatus::ReportProgress(std::int32_t announcedLength, std::int32_t received) {
+    // a redirect starts the count again
+    const std::int32_t arrived = received >= lastReceived_ ? received - lastReceived_ : received;
+    lastReceived_ = received;
+    if (!host_.AwaitBytesSlot(arrived)) {
+        stopped_ = true;
+    }
     host_.rows.UpdateRow(entry_, received, announcedLength, RowStatus::Running, {},
                          ElapsedSeconds(startTime_));
     if (++reportCount_ % 5 == 0) {

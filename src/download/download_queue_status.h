@@ -24,6 +24,7 @@ private:
     DownloadEntry& entry_;
     DownloadHost& host_;
     std::int32_t reportCount_ = 0;
+    std::int32_t lastReceived_ = 0;
     const std::chrono::steady_clock::time_point startTime_;
     bool stopped_ = false;
 };

@@ -1,6 +1,7 @@
 #include "download/download_runs.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -23,20 +24,15 @@ DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& pa
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     BeginPictureRun();
     paused_.DiscardAll();
+    // every entry added so far is stored before any of them is fetched
+    host_.SaveProgress();
     if (host_.rows.Count() == 0) {
         ReportEnd({});
         return;
     }
-    bool waiting = true;
-    for (std::size_t i = 0; waiting && !Closing(); ++i) {
-        QueueRows::EntryRef entry = host_.rows.At(i);
-        if (!entry) {
-            break;
-        }
-        if (entry->State() == EntryState::Waiting) {
-            waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder);
-        }
-    }
+    const bool waiting =
+        OfferEvery([](const DownloadEntry& entry) { return entry.State() == EntryState::Waiting; },
+                   downloadFolder, FetchMode::SkipFetched);
     if (waiting) {
         WaitForPool(true);
     }
@@ -44,6 +40,22 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
         return;
     }
     ReportEnd(LastBarFolder(downloadFolder));
+}
+
+bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
+                              const std::u16string& downloadFolder, FetchMode mode) {
+    bool waiting = true;
+    for (std::size_t i = 0; waiting && !Closing(); ++i) {
+        QueueRows::EntryRef entry = host_.rows.At(i);
+        if (!entry) {
+            break;
+        }
+        if (wanted(*entry)) {
+            waiting =
+                OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder, mode);
+        }
+    }
+    return waiting;
 }
 
 std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder) const {
@@ -75,7 +87,8 @@ void DownloadRuns::ResumeRun() {
 void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
     BeginPictureRun();
     QueueRows::EntryRef entry = host_.rows.At(row);
-    if (!entry || !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder)) {
+    if (!entry ||
+        !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder, FetchMode::Always)) {
         return;
     }
     if (!SleepUnlessClosing(kRedownloadDelayMs)) {
@@ -87,14 +100,30 @@ void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& download
     }
 }
 
+void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder) {
+    paused_.DiscardAll();
+    const bool waiting = OfferEvery(
+        [](const DownloadEntry& entry) {
+            return entry.State() == EntryState::Finished &&
+                   entry.Row().LastReport().status == RowStatus::Failed;
+        },
+        downloadFolder, FetchMode::Always);
+    if (waiting) {
+        WaitForPool(true);
+    }
+    if (!Closing()) {
+        ReportEnd({});
+    }
+}
+
 bool DownloadRuns::Closing() const {
     return host_.closing.load(std::memory_order_relaxed);
 }
 
 bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
-                         const std::u16string& folder) {
+                         const std::u16string& folder, FetchMode mode) {
     std::unique_ptr<DownloadTask> task =
-        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder);
+        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder, mode);
     if (!task) {
         return false;
     }
@@ -103,9 +132,9 @@ bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
 }
 
 bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                                    const std::u16string& folder) {
+                                    const std::u16string& folder, FetchMode mode) {
     std::unique_ptr<DownloadTask> task =
-        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder);
+        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder, mode);
     if (!task) {
         return true;
     }
@@ -149,6 +178,8 @@ bool DownloadRuns::SleepUnlessClosing(int milliseconds) {
 }
 
 void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
+    // stored before anything tells of the end
+    host_.SaveProgress();
     IQueueMonitor& monitor = host_.monitor;
     const bool cancelled = monitor.IsCancelRequested();
     const bool paused = !cancelled && monitor.IsPauseRequested();

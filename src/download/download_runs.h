@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "download/download_host.h"
+#include "download/download_task.h"
 #include "download/folder_opener.h"
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
@@ -24,16 +26,24 @@ public:
     // Fetches the entry of row again whatever its state; nothing when the row does not exist or
     // the entry's task is still queued or running.
     void RedownloadRun(std::size_t row, const std::u16string& downloadFolder);
+    // Fetches every entry whose row reads "失败" again, reporting as a start run without opening a
+    // folder.
+    void RetryFailedRun(const std::u16string& downloadFolder);
 
 private:
     bool Closing() const;
     // Hands a task to the pool; false when the entry already has one.
-    bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder);
+    bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder,
+               FetchMode mode);
     // Hands the entry's task to the pool, waiting while the pool's queue is full: true once the
     // pool took it (or when the entry already had a task); false when the run stopped waiting
     // first, and the entry stays Waiting.
     bool OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                          const std::u16string& folder);
+                          const std::u16string& folder, FetchMode mode);
+    // Offers every entry that is wanted, in list order, as room frees; false when the run
+    // stopped waiting first.
+    bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
+                    const std::u16string& downloadFolder, FetchMode mode);
     void WaitForPool(bool cancelEndsWait);
     // One poll of a wait: false when the run stops waiting (closing, a pause, which takes the
     // queued tasks back, or a cancel when it ends the wait); otherwise sleeps 10 ms.
@@ -41,7 +51,8 @@ private:
     bool SleepUnlessClosing(int milliseconds);
     // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
     std::u16string LastBarFolder(const std::u16string& downloadFolder) const;
-    // The report, the buttons, the folder (when one is given), then the stop notice.
+    // The rows stored, the report, the buttons, the folder (when one is given), then the stop
+    // notice.
     void ReportEnd(const std::u16string& folderToOpen);
 
     DownloadHost& host_;

@@ -1,7 +1,10 @@
 #include "download/download_task.h"
 
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "download/download_queue_status.h"
 #include "download/download_settings.h"
@@ -13,25 +16,33 @@
 #include "net/code_page_table.h"
 #include "net/http_client.h"
 #include "settings/timeout_setting.h"
+#include "store/vantrel_store.h"
 #include "tasks/current_thread_id.h"
 #include "tasks/default_info.h"
 
+namespace {
+
+constexpr std::chrono::milliseconds kRetryStopCheck{50};
+
+}  // namespace
+
 std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
-                                                  int sequenceNumber,
-                                                  std::u16string downloadFolder) {
+                                                  int sequenceNumber, std::u16string downloadFolder,
+                                                  FetchMode mode) {
     if (!entry || !entry->TryClaim()) {
         return nullptr;
     }
     return std::unique_ptr<DownloadTask>(
-        new DownloadTask(host, std::move(entry), sequenceNumber, std::move(downloadFolder)));
+        new DownloadTask(host, std::move(entry), sequenceNumber, std::move(downloadFolder), mode));
 }
 
 DownloadTask::DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
-                           std::u16string downloadFolder)
+                           std::u16string downloadFolder, FetchMode mode)
     : RootMonitor(std::string()),
       sequenceNumber_(sequenceNumber),
       entry_(std::move(entry)),
       downloadFolder_(std::move(downloadFolder)),
+      mode_(mode),
       host_(host) {}
 
 DownloadTask::~DownloadTask() {
@@ -47,6 +58,9 @@ void DownloadTask::run() {
     const EntryTexts& texts = entry.Texts();
     const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target()};
     entry.SetState(EntryState::Downloading);
+    if (SkipWhenFetched(start)) {
+        return;
+    }
     const std::u16string album = AlbumFolderText(texts.barName, texts.albumTitle);
     host_.monitor.ShowWorkerStatus(static_cast<long>(CurrentThreadId()),
                                    row_texts::WorkerStatus(sequenceNumber_), 0);
@@ -55,10 +69,28 @@ void DownloadTask::run() {
 
     DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
     PictureFile file(folder);
-    const Fetched fetched = Fetch(status, file);
-    if (fetched.stopped) {
-        PutBack(before);
-        return;
+    const int retries = host_.policy != nullptr ? host_.policy->Options().retries : 0;
+    Fetched fetched;
+    for (int attempt = 0;; ++attempt) {
+        if (!host_.AwaitRequestSlot()) {
+            PutBack(before);
+            return;
+        }
+        fetched = Fetch(status, file);
+        if (fetched.stopped) {
+            PutBack(before);
+            return;
+        }
+        // only a transfer without a whole answer is retried: a whole one keeps its outcome,
+        // whatever its status or type
+        if (fetched.whole || attempt == retries) {
+            break;
+        }
+        host_.rows.ShowRetry(entry, attempt + 1, retries, ElapsedSeconds(start));
+        if (!WaitBeforeRetry(attempt + 1)) {
+            PutBack(before);
+            return;
+        }
     }
     const int64_t size = file.Size();
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
@@ -66,12 +98,13 @@ void DownloadTask::run() {
     const std::u16string path = folder + u"/" +
                                 BuildFileName(CurrentNamingRules(), texts.description,
                                               sequenceNumber_, fetched.extension.text, album);
-    const bool saved = fetched.whole && file.Commit(path);
+    const bool done = fetched.whole && file.Commit(path) && fetched.extension.recognised;
+    if (done) {
+        RecordFetched(path, size);
+    }
     entry.SetState(EntryState::Finished);
-    host_.rows.UpdateRow(
-        entry, size, size,
-        saved && fetched.extension.recognised ? RowStatus::Done : RowStatus::Failed, path,
-        ElapsedSeconds(start));
+    host_.rows.UpdateRow(entry, size, size, done ? RowStatus::Done : RowStatus::Failed, path,
+                         ElapsedSeconds(start));
 }
 
 DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {
@@ -84,6 +117,41 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
     // shows as done that is not whole
     return {status.Stopped(), result == 0 && client.HeadArrived() && client.BodyIsComplete(),
             ExtensionFor(client.FindHeader("Content-Type"))};
+}
+
+bool DownloadTask::WaitBeforeRetry(int attempt) const {
+    const auto until = std::chrono::steady_clock::now() + FetchPolicy::RetryDelay(attempt);
+    while (std::chrono::steady_clock::now() < until) {
+        if (host_.StopRequested()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            kRetryStopCheck, until - std::chrono::steady_clock::now()));
+    }
+    return true;
+}
+
+bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) {
+    if (mode_ != FetchMode::SkipFetched || host_.journal == nullptr || host_.policy == nullptr ||
+        !host_.policy->Options().skipFetched) {
+        return false;
+    }
+    const std::optional<ArchiveRecord> record =
+        host_.journal->Store().FindInArchive(entry_->Texts().pictureUrl);
+    if (!record || !StillOnDisk(*record)) {
+        return false;
+    }
+    entry_->SetState(EntryState::Finished);
+    host_.rows.UpdateRow(*entry_, record->size, record->size, RowStatus::Skipped, record->file,
+                         ElapsedSeconds(start));
+    return true;
+}
+
+void DownloadTask::RecordFetched(const std::u16string& path, int64_t size) {
+    if (host_.journal != nullptr) {
+        host_.journal->PictureFetched(
+            {entry_->Texts().pictureUrl, path, size, static_cast<int64_t>(std::time(nullptr))});
+    }
 }
 
 void DownloadTask::PutBack(const RowBefore& before) {

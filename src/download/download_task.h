@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,10 @@
 class DownloadQueueStatus;
 class PictureFile;
 
+// Whether a task may skip a picture the archive says was fetched before and whose file is still
+// there (when the queue's options skip such pictures), or always fetches it.
+enum class FetchMode { SkipFetched, Always };
+
 // Fetches one entry's picture and saves it under the naming rules; run once by a pool worker,
 // which deletes it. The task holds its entry's claim for its whole life, so an entry never has
 // two tasks at once, and keeps the entry alive when the list is cleared meanwhile.
@@ -18,7 +24,8 @@ class DownloadTask final : public RootMonitor {
 public:
     // Null when the entry already has a task.
     static std::unique_ptr<DownloadTask> Claim(DownloadHost& host, QueueRows::EntryRef entry,
-                                               int sequenceNumber, std::u16string downloadFolder);
+                                               int sequenceNumber, std::u16string downloadFolder,
+                                               FetchMode mode = FetchMode::Always);
     ~DownloadTask() override;
 
     void run() override;
@@ -30,14 +37,20 @@ public:
 
 private:
     DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
-                 std::u16string downloadFolder);
+                 std::u16string downloadFolder, FetchMode mode);
     struct Fetched {
-        bool stopped;  // the transfer was abandoned at a cancel or close
-        bool whole;    // the body arrived whole and decoded into the file
+        bool stopped = false;  // the transfer was abandoned at a cancel or close
+        bool whole = false;    // the body arrived whole and decoded into the file
         Extension extension;
     };
     // One request for the picture, its body streamed into file.
     Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
+    // The back-off before retry number attempt; false when a stop came first.
+    bool WaitBeforeRetry(int attempt) const;
+    // Finishes the row as "跳过" with the existing file when the archive has the picture.
+    bool SkipWhenFetched(std::chrono::steady_clock::time_point start);
+    // Recorded before the row shows it done, so a stored "完成" always has its archive record.
+    void RecordFetched(const std::u16string& path, int64_t size);
 
     struct RowBefore {
         EntryState state;
@@ -51,5 +64,6 @@ private:
     const int sequenceNumber_;
     const QueueRows::EntryRef entry_;
     const std::u16string downloadFolder_;
+    const FetchMode mode_;
     DownloadHost& host_;
 };

@@ -62,9 +62,8 @@ PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock, Gate* hold
 PictureServer::~PictureServer() {
     stopping_ = true;
     acceptor_.join();
-    for (std::thread& connection : connections_) {
-        connection.join();
-    }
+    std::unique_lock lock(mutex_);
+    connectionEnded_.wait(lock, [this] { return connections_ == 0; });
     close(listener_);
 }
 
@@ -80,6 +79,18 @@ std::u16string PictureServer::PictureUrl(int id, std::size_t size) const {
     const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/p/" +
                             std::to_string(id) + "/" + std::to_string(size);
     return std::u16string(url.begin(), url.end());
+}
+
+std::u16string PictureServer::ResettingUrl(int id, std::size_t size) const {
+    std::u16string url = PictureUrl(id, size);
+    url[url.find(u"/p/") + 1] = u'r';
+    return url;
+}
+
+std::u16string PictureServer::PageUrl(int id, std::size_t size) const {
+    std::u16string url = PictureUrl(id, size);
+    url[url.find(u"/p/") + 1] = u'h';
+    return url;
 }
 
 std::map<std::string, int> PictureServer::Requests() const {
@@ -104,9 +115,23 @@ void PictureServer::AcceptLoop() {
         }
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
-            connections_.emplace_back([this, client] { Serve(client); });
+            {
+                std::lock_guard lock(mutex_);
+                ++connections_;
+            }
+            std::thread([this, client] {
+                Serve(client);
+                std::lock_guard lock(mutex_);
+                --connections_;
+                connectionEnded_.notify_all();
+            }).detach();
         }
     }
+}
+
+bool PictureServer::Count(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return ++requests_[path] > 1 || path[1] != 'r';
 }
 
 void PictureServer::Serve(int client) {
@@ -114,19 +139,24 @@ void PictureServer::Serve(int client) {
     int id = 0;
     std::size_t size = 0;
     char path[256] = {};
+    char kind = 0;
     if (std::sscanf(head.c_str(), "GET %255s", path) == 1 &&
-        std::sscanf(path, "/p/%d/%zu", &id, &size) == 2) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requests_[path];
+        std::sscanf(path, "/%c/%d/%zu", &kind, &id, &size) == 3 &&
+        (kind == 'p' || kind == 'r' || kind == 'h')) {
+        if (!Count(path)) {
+            // no lingering: the close sends a reset
+            const linger abort{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            close(client);
+            return;
         }
         if (hold_ != nullptr) {
             hold_->wait();
         }
         const std::string body = PictureBytes(id, size);
-        const std::string reply =
-            "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-            std::to_string(size) + "\r\n\r\n";
+        const std::string reply = std::string("HTTP/1.0 200 OK\r\nContent-Type: ") +
+                                  (kind == 'h' ? "text/html" : "image/jpeg") +
+                                  "\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
         bool open = SendAll(client, reply.data(), reply.size());
         for (std::size_t at = 0; open && at < body.size() && !stopping_; at += 1000) {
             if (pause_.count() > 0) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "download/queue_rows.h"
-#include "support/temp_folder.h"
 #include "store/sqlite_database.h"
 #include "store/vantrel_store.h"
+#include "support/temp_folder.h"
 
 namespace {
 

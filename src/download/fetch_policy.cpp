@@ -1,0 +1,34 @@
+#include "download/fetch_policy.h"
+
+#include <random>
+
+namespace {
+
+constexpr int kFirstDelayMs = 1000;
+constexpr int kLaterDelayMs = 4000;
+constexpr double kJitter = 0.2;
+
+}  // namespace
+
+FetchPolicy::FetchPolicy() : options_{false, false, 0, 0, 0} {}
+
+void FetchPolicy::SetOptions(const StoreOptions& options) {
+    const StoreOptions clamped = ClampedOptions(options);
+    {
+        std::lock_guard lock(mutex_);
+        options_ = clamped;
+    }
+    limiter_.SetRates(clamped.requestsPerSecond, clamped.kilobytesPerSecond);
+}
+
+StoreOptions FetchPolicy::Options() const {
+    std::lock_guard lock(mutex_);
+    return options_;
+}
+
+std::chrono::milliseconds FetchPolicy::RetryDelay(int attempt) {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const int base = attempt <= 1 ? kFirstDelayMs : kLaterDelayMs;
+    std::uniform_real_distribution<double> spread(1 - kJitter, 1 + kJitter);
+    return std::chrono::milliseconds(static_cast<int>(base * spread(random)));
+}

@@ -64,7 +64,34 @@ bool ReadUntilEnd(int fd, std::chrono::steady_clock::time_point deadline, std::s
     }
 }
 
+std::vector<char*> Argv(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 }  // namespace
+
+bool KillCaseProcessAfter(const std::vector<std::string>& arguments,
+                          std::chrono::microseconds delay) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = Argv(arguments);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    usleep(static_cast<useconds_t>(delay.count()));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return true;
+}
 
 CaseResult RunCaseProcess(const std::vector<std::string>& arguments,
                           std::chrono::seconds deadline) {
@@ -76,11 +103,7 @@ CaseResult RunCaseProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Argv(arguments);
     pid_t child = -1;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

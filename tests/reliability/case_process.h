@@ -22,3 +22,7 @@ struct CaseResult {
 
 // Runs the runner with arguments and waits for it at most deadline, then kills it.
 CaseResult RunCaseProcess(const std::vector<std::string>& arguments, std::chrono::seconds deadline);
+// Runs the runner with arguments, its output dropped, and kills it after delay; false when it
+// could not be started.
+bool KillCaseProcessAfter(const std::vector<std::string>& arguments,
+                          std::chrono::microseconds delay);

@@ -1,8 +1,11 @@
 // One hostile case through the download engine, in a process of its own so that its peak memory
 // is its own. Prints what the rows ended as, the time taken and the peak resident memory.
 //   hostile_case_runner SCRATCH FORUM_URL pictures URL...
+//   hostile_case_runner SCRATCH FORUM_URL pictures-named URL...
 //   hostile_case_runner SCRATCH FORUM_URL album BAR
-// Downloads go to SCRATCH/downloads, the settings folder is SCRATCH/config.
+// Downloads go to SCRATCH/downloads, the settings folder is SCRATCH/config. pictures-named
+// writes through named temporaries, as on a file system without unnamed files. The runner
+// starts as the program does (stale settings temporaries removed) and saves its settings once.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +15,15 @@
 #include <vector>
 
 #include "download/download_queue.h"
+#include "download/picture_file.h"
 #include "download/row_status.h"
 #include "net/http_client.h"
+#include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_folders.h"
+#include "settings/settings_temporaries.h"
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "site/site_urls.h"
@@ -103,7 +111,11 @@ int main(int argc, char** argv) {
     settings.setThreadCount(kThreads);
     settings.setTimeoutSeconds(kTimeoutSeconds);
     settings.setDownloadFolder(PathText(scratch + "/downloads"));
+    EnsureFolder(DataFolder(settings));
+    RemoveStaleSettingsTemporaries(settings);
+    SaveSettings(settings);
     OverrideSiteUrlsForTesting(forum, forum);
+    ForceNamedPictureTemporariesForTesting(mode == "pictures-named");
 
     QuietQueueMonitor monitor;
     RecordingFolderOpener folders;

@@ -111,6 +111,17 @@ std::string SmallPicture() {
            std::string(2000, '\x55') + "\xff\xd9";
 }
 
+std::string PacedPicture() {
+    std::string picture = SmallPicture();
+    picture.resize(std::size_t{64} << 10);
+    for (std::size_t i = 2000; i < picture.size() - 2; ++i) {
+        picture[i] = static_cast<char>(i % 251);
+    }
+    picture[picture.size() - 2] = '\xff';
+    picture[picture.size() - 1] = '\xd9';
+    return picture;
+}
+
 const std::string& GzipBomb(std::size_t bytes) {
     static std::mutex mutex;
     static std::map<std::size_t, std::string> made;

@@ -17,6 +17,8 @@ std::string HostileAlbumPage(const std::string& imageUrl);
 std::string PictureList(int albumId);
 // A few bytes that start and end as a JPEG does.
 std::string SmallPicture();
+// A JPEG of 64 KiB whose bytes all differ from their neighbours, so a part of it shows.
+std::string PacedPicture();
 // A gzip stream of a few hundred KB that inflates to more than bytes: deflate cannot pack more
 // than about 1,032 to 1, so this is as small as a bomb past that size gets.
 const std::string& GzipBomb(std::size_t bytes);

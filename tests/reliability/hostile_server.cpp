@@ -19,6 +19,7 @@
 //   /forum/pic/item/..., /pic/ok/...   a small JPEG
 //   /pic/big                   a whole JPEG of 2 MiB
 //   /pic/slow/...              a JPEG of 400 KiB in 4 KiB pieces, one every 10 ms
+//   /pic/paced/...             a JPEG of 64 KiB in 4 KiB pieces, one every 5 ms
 //   /pic/bomb                  a picture as a gzip bomb
 //   /pic/endless               a picture body that never ends
 //   /redirect/loop             a redirect to itself
@@ -295,6 +296,13 @@ void HostileServer::AnswerPicture(Connection& connection, const std::string& pat
             connection.Send(PictureHead(picture.size() + kSlowPieces * piece.size()) + picture);
         for (int i = 0; open && i < kSlowPieces; ++i) {
             open = connection.Pause(std::chrono::milliseconds(10)) && connection.Send(piece);
+        }
+    } else if (path.starts_with("/pic/paced")) {
+        const std::string paced = hostile_pages::PacedPicture();
+        bool open = connection.Send(PictureHead(paced.size()));
+        for (std::size_t at = 0; open && at < paced.size(); at += kSlowPieceBytes) {
+            open = connection.Pause(std::chrono::milliseconds(5)) &&
+                   connection.Send(paced.substr(at, kSlowPieceBytes));
         }
     } else if (path == "/pic/bomb") {
         connection.Send(Head("200 OK", "Content-Type: image/jpeg\r\nContent-Encoding: gzip\r\n") +

@@ -143,6 +143,16 @@ std::u16string Settings::dataFolder(const std::function<std::u16string()>& compu
     return *dataFolder_;
 }
 
+Settings::FileState Settings::fileState() const {
+    std::lock_guard lock(mutex_);
+    return fileState_;
+}
+
+void Settings::setFileState(const FileState& state) {
+    std::lock_guard lock(mutex_);
+    fileState_ = state;
+}
+
 std::u16string Settings::text(std::array<char, 64> SettingsBlock::*field) const {
     // Decoded outside the lock: writers never wait for the charset conversion.
     std::array<char, 64> copy;

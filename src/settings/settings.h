@@ -57,12 +57,23 @@ public:
     // The data folder: computed by compute on the first call only, then kept.
     std::u16string dataFolder(const std::function<std::u16string()>& compute);
 
+    // What the loads and saves of the settings file found this session (see settings_file.h).
+    struct FileState {
+        bool unreadable = false;  // the file exists but could not be read: never replace it
+        int unreadableError = 0;
+        bool unreadableTold = false;
+        bool saveFailureTold = false;
+    };
+    FileState fileState() const;
+    void setFileState(const FileState& state);
+
 private:
     std::u16string text(std::array<char, 64> SettingsBlock::*field) const;
     void setText(std::array<char, 64> SettingsBlock::*field, std::u16string_view text);
 
     mutable std::mutex mutex_;
     std::optional<std::u16string> dataFolder_;
+    FileState fileState_;
     SettingsBlock block_;
 };
 

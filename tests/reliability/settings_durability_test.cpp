@@ -1,5 +1,6 @@
 // The settings file under saves killed at random moments and under a full disk: it always holds
 // the old or the new 4,312 bytes, never a part or a mix.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -126,7 +127,10 @@ TEST(SettingsDurabilityTest, SaveOnAFullDiskKeepsTheOldSettings) {
     disk.Fill();
 
     settings.setBlock(Variant('n', 8));
-    EXPECT_FALSE(SaveSettings(settings));
+    const SettingsFileResult full = SaveSettings(settings);
+    EXPECT_EQ(full.outcome, SettingsFileResult::Outcome::Failed);
+    EXPECT_EQ(full.error, ENOSPC);
+    EXPECT_FALSE(SaveSettings(settings).tellUser) << "told once";
     EXPECT_EQ(Contents(FileOf(settings)), BytesOf(oldBlock));
     EXPECT_EQ(LeftoverTemporaries(FileOf(settings)), 1u) << "only the filler beside the file";
 }

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,12 +20,32 @@
 #include "settings/settings.h"
 #include "settings/settings_block.h"
 #include "settings/settings_folders.h"
+#include "support/normal_user.h"
 #include "temp_home.h"
 
 namespace {
 
+using Outcome = SettingsFileResult::Outcome;
+
 class SettingsFileTest : public TempHomeTest {
 protected:
+    // Runs checks as an ordinary user, for whom file modes count.
+    void AsNormalUser(const std::function<void()>& checks) {
+        const NormalUserRun run = RunAsNormalUser({root()}, [&] {
+            checks();
+            return !HasFailure();
+        });
+        if (!run.ran) {
+            GTEST_SKIP() << run.whyNot;
+        }
+        EXPECT_TRUE(run.succeeded) << "the checks made as an ordinary user failed (above)";
+    }
+    std::size_t EntriesBesideTheFile() {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(settingsFile().parent_path()),
+                          std::filesystem::directory_iterator()));
+    }
+
     std::filesystem::path settingsFile() {
         Settings settings;
         return FileSystemPath(SettingsFilePath(settings));
@@ -115,6 +137,79 @@ TEST_F(SettingsFileTest, UnusableDataFolderMeansDefaultsAndFailedSaves) {
     EXPECT_FALSE(LoadSettings(settings));
     EXPECT_FALSE(SaveSettings(settings));
     EXPECT_TRUE(SameBytes(settings.block(), DefaultSettingsBlock()));
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    Settings saved;
+    saved.setBlock(Pattern(4));
+    ASSERT_TRUE(SaveSettings(saved));
+    std::filesystem::permissions(settingsFile(), std::filesystem::perms::none);
+
+    AsNormalUser([&] {
+        Settings settings;
+        const SettingsFileResult load = LoadSettings(settings);
+        EXPECT_EQ(load.outcome, Outcome::Unreadable);
+        EXPECT_EQ(load.error, EACCES);
+        EXPECT_TRUE(load.tellUser);
+        EXPECT_EQ(load.path, SettingsFilePath(settings));
+        EXPECT_TRUE(SameBytes(settings.block(), DefaultSettingsBlock()));
+
+        settings.setThreadCount(9);
+        const SettingsFileResult save = SaveSettings(settings);
+        EXPECT_EQ(save.outcome, Outcome::Refused);
+        EXPECT_EQ(save.error, EACCES);
+        EXPECT_FALSE(save.tellUser) << "the load told it";
+        EXPECT_FALSE(LoadSettings(settings).tellUser) << "told once";
+    });
+
+    std::filesystem::permissions(settingsFile(), std::filesystem::perms::owner_read);
+    Settings kept;
+    ASSERT_TRUE(LoadSettings(kept));
+    EXPECT_TRUE(SameBytes(kept.block(), Pattern(4)));
+    EXPECT_EQ(EntriesBesideTheFile(), 1u);
+}
+
+TEST_F(SettingsFileTest, ASettingsFileLinkThatLoopsIsKeptToo) {
+    std::filesystem::create_directories(settingsFile().parent_path());
+    std::filesystem::create_symlink("vantrel.cfg", settingsFile());
+    Settings settings;
+    const SettingsFileResult load = LoadSettings(settings);
+    EXPECT_EQ(load.outcome, Outcome::Unreadable);
+    EXPECT_EQ(load.error, ELOOP);
+    EXPECT_EQ(SaveSettings(settings).outcome, Outcome::Refused);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(settingsFile())));
+}
+
+TEST_F(SettingsFileTest, AFolderInTheFilesPlaceMeansDefaultsAndAFailureToldOnce) {
+    std::filesystem::create_directories(settingsFile());
+    Settings settings;
+    EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);
+    const SettingsFileResult first = SaveSettings(settings);
+    EXPECT_EQ(first.outcome, Outcome::Failed);
+    EXPECT_EQ(first.error, EISDIR);
+    EXPECT_TRUE(first.tellUser);
+    const SettingsFileResult second = SaveSettings(settings);
+    EXPECT_EQ(second.outcome, Outcome::Failed);
+    EXPECT_FALSE(second.tellUser);
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFile()));
+    EXPECT_EQ(EntriesBesideTheFile(), 1u) << "no temporary left";
+}
+
+TEST_F(SettingsFileTest, AReadOnlyDataFolderFailsTheSaveToldOnce) {
+    std::filesystem::create_directories(settingsFile().parent_path());
+    std::filesystem::permissions(settingsFile().parent_path(),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_exec);
+    AsNormalUser([&] {
+        Settings settings;
+        EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);
+        const SettingsFileResult first = SaveSettings(settings);
+        EXPECT_EQ(first.outcome, Outcome::Failed);
+        EXPECT_EQ(first.error, EACCES);
+        EXPECT_TRUE(first.tellUser);
+        EXPECT_FALSE(SaveSettings(settings).tellUser);
+    });
+    std::filesystem::permissions(settingsFile().parent_path(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(SettingsFileTest, KillDuringSaveLeavesTheOldOrTheNewRecord) {

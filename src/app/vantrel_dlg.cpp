@@ -23,6 +23,7 @@
 #include "views/one_key_param_dlg.h"
 #include "views/search_view.h"
 #include "views/set_basic_dlg.h"
+#include "views/settings_file_notice.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ void CVantrelDlg::OpenAdvancedSettings() {
     settings.setNameMode(values.nameMode);
     settings.setReplaceFrom(values.replaceFrom.toStdU16String());
     settings.setReplaceTo(values.replaceTo.toStdU16String());
-    SaveSettings(settings);
+    TellSettingsFileResult(this, SaveSettings(settings));
 }
 
 void CVantrelDlg::ShowAbout() {

@@ -26,6 +26,7 @@
 #include "tasks/thread_pool.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
+#include "views/settings_file_notice.h"
 #include "views/update_image_task.h"
 
 namespace {
@@ -75,7 +76,7 @@ CDownloadView::CDownloadView(QWidget* parent)
     SetUpList();
 
     Settings& settings = GetSettings();
-    LoadSettings(settings);
+    TellSettingsFileResult(this, LoadSettings(settings));
     if (settings.displayMode() == CImageTreeCtrl::kThumbnails ||
         settings.displayMode() == CImageTreeCtrl::kReport) {
         list_->SetListMode(settings.displayMode());
@@ -233,7 +234,7 @@ void CDownloadView::StartPageRead() {
     BeginRun();
     Settings& settings = GetSettings();
     AddBarHistory(settings, barName_.toStdU16String());
-    SaveSettings(settings);
+    TellSettingsFileResult(this, SaveSettings(settings));
     if (barName_.toStdU16String() != lastBarName_) {
         page_ = 1;
     } else {
@@ -252,7 +253,7 @@ void CDownloadView::StartOneKey() {
     BeginRun();
     Settings& settings = GetSettings();
     AddBarHistory(settings, barName_.toStdU16String());
-    SaveSettings(settings);
+    TellSettingsFileResult(this, SaveSettings(settings));
     SetStatus(QStringLiteral("开始读取数据"));
     const PageRun run{barName_.toStdU16String(), 1, true, oneKeyPopup_->Count()};
     runs_.Start([this, run] { RunPageThread(run); });
@@ -400,7 +401,7 @@ void CDownloadView::ApplyBasicSettings(const CSetBasicDlg& dialog) {
         monitor_->SetThreadCount(values.threadCount);
     }
     AddFolderHistory(settings, folder);
-    SaveSettings(settings);
+    TellSettingsFileResult(this, SaveSettings(settings));
     if (!busy_) {
         ApplyClientTimeouts();
     }

@@ -197,9 +197,9 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceMeansDefaultsAndAFailureToldOnce)
 
 TEST_F(SettingsFileTest, AReadOnlyDataFolderFailsTheSaveToldOnce) {
     std::filesystem::create_directories(settingsFile().parent_path());
-    std::filesystem::permissions(settingsFile().parent_path(),
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        settingsFile().parent_path(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     AsNormalUser([&] {
         Settings settings;
         EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);

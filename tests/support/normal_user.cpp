@@ -43,8 +43,8 @@ NormalUserRun RunAsNormalUser(const std::vector<std::filesystem::path>& owned,
     }
     for (const auto& path : owned) {
         if (!HandOver(path)) {
-            return {false, false, "cannot hand " + path.string() + " to nobody: " +
-                                      std::strerror(errno)};
+            return {false, false,
+                    "cannot hand " + path.string() + " to nobody: " + std::strerror(errno)};
         }
     }
     const pid_t child = fork();

@@ -19,12 +19,24 @@
 struct Journal {
     std::mutex mutex;
     std::vector<int> started;
+    std::chrono::steady_clock::time_point lastDeletion;
     std::atomic<int> deleted{0};
     std::atomic<int> cancelled{0};
 
     std::vector<int> startedSoFar() {
         std::lock_guard lock(mutex);
         return started;
+    }
+    void noteDeletion() {
+        {
+            std::lock_guard lock(mutex);
+            lastDeletion = std::chrono::steady_clock::now();
+        }
+        deleted.fetch_add(1);
+    }
+    std::chrono::steady_clock::time_point lastDeletionTime() {
+        std::lock_guard lock(mutex);
+        return lastDeletion;
     }
 };
 
@@ -38,7 +50,7 @@ public:
           gate_(gate),
           created_(created),
           autoDelete_(autoDelete) {}
-    ~ProbeTask() override { journal_.deleted.fetch_add(1); }
+    ~ProbeTask() override { journal_.noteDeletion(); }
 
     void run() override {
         {

@@ -272,10 +272,10 @@ TEST(ThreadPoolTest, IdleWorkerEndsAfterOneShortWait) {
     Journal journal;
     ThreadPool pool(1, 10);
     pool.execute(new ProbeTask(journal, 0));
-    ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 1; }));
-    const auto taskDone = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - taskDone, std::chrono::milliseconds(9));
+    // timed from the deletion itself: a watcher may notice it late, never early
+    EXPECT_GE(std::chrono::steady_clock::now() - journal.lastDeletionTime(),
+              std::chrono::milliseconds(10));
 }
 
 TEST(ThreadPoolTest, DestructorCancelsTheRunningTaskAndDeletesTheQueuedOnes) {

@@ -220,9 +220,7 @@ TEST_F(SettingsFileTest, KillDuringSaveLeavesTheOldOrTheNewRecord) {
     ASSERT_TRUE(SaveSettings(settings));
 
     std::mt19937 random(42);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int kills = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int kills = 1; kills <= 200; ++kills) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -234,14 +232,12 @@ TEST_F(SettingsFileTest, KillDuringSaveLeavesTheOldOrTheNewRecord) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        ++kills;
 
         Settings loaded;
         ASSERT_TRUE(LoadSettings(loaded));
         const SettingsBlock block = loaded.block();
         ASSERT_TRUE(SameBytes(block, first) || SameBytes(block, second)) << "after kill " << kills;
     }
-    EXPECT_GT(kills, 10);
 }
 
 }  // namespace

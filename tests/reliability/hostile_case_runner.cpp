@@ -3,6 +3,7 @@
 //   hostile_case_runner SCRATCH FORUM_URL pictures URL...
 //   hostile_case_runner SCRATCH FORUM_URL pictures-named URL...
 //   hostile_case_runner SCRATCH FORUM_URL album BAR
+// "--threads N" after FORUM_URL runs N download threads instead of 5.
 // Downloads go to SCRATCH/downloads, the settings folder is SCRATCH/config. pictures-named
 // writes through named temporaries, as on a file system without unnamed files. The runner
 // starts as the program does (stale settings temporaries removed) and saves its settings once.
@@ -99,16 +100,24 @@ void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: hostile_case_runner SCRATCH FORUM_URL pictures|album ...\n");
+    std::vector<std::string> args(argv, argv + argc);
+    int threads = kThreads;
+    if (args.size() > 4 && args[3] == "--threads") {
+        threads = std::atoi(args[4].c_str());
+        args.erase(args.begin() + 3, args.begin() + 5);
+    }
+    if (args.size() < 5) {
+        std::fprintf(stderr,
+                     "usage: hostile_case_runner SCRATCH FORUM_URL [--threads N] "
+                     "pictures|pictures-named|album ...\n");
         return 2;
     }
-    const std::string scratch = argv[1];
+    const std::string& scratch = args[1];
     setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
-    const std::u16string forum = PathText(argv[2]);
-    const std::string mode = argv[3];
+    const std::u16string forum = PathText(args[2]);
+    const std::string& mode = args[3];
     Settings& settings = GetSettings();
-    settings.setThreadCount(kThreads);
+    settings.setThreadCount(threads);
     settings.setTimeoutSeconds(kTimeoutSeconds);
     settings.setDownloadFolder(PathText(scratch + "/downloads"));
     EnsureFolder(DataFolder(settings));
@@ -120,13 +129,13 @@ int main(int argc, char** argv) {
     QuietQueueMonitor monitor;
     RecordingFolderOpener folders;
     DownloadQueue queue(monitor, folders);
-    queue.SetThreadCount(kThreads);
+    queue.SetThreadCount(threads);
     const auto start = std::chrono::steady_clock::now();
     if (mode == "album") {
-        QueueAlbums(queue, PathText(argv[4]));
+        QueueAlbums(queue, PathText(args[4]));
     } else {
-        for (int i = 4; i < argc; ++i) {
-            queue.AddEntry(u"", PathText(argv[i]), u"picture " + PathText(std::to_string(i)),
+        for (std::size_t i = 4; i < args.size(); ++i) {
+            queue.AddEntry(u"", PathText(args[i]), u"picture " + PathText(std::to_string(i)),
                            u"album", u"bar", u"");
         }
     }

@@ -43,53 +43,33 @@ std::int32_t ThreadPool::offer(IMonitor* task) {
     if (task == nullptr) {
         return -1;
     }
-    if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load()) {
-        Worker* worker = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load() &&
-                state_.load() == State::Running) {
-                worker = createWorker(task);
-            }
-        }
-        if (worker != nullptr) {
-            startWorker(worker);
-            return 0;
-        }
-    }
-    if (state_.load() != State::Running) {
-        release(task);
-        return -2;
-    }
-    bool queued = false;
+    // read before the lock: the pool's mutex does not guard the task's own fields
+    const std::int64_t created = task->creationTime();
+    Worker* worker = nullptr;
     {
+        // The state changes only under this lock, so one section decides the whole offer.
         std::lock_guard lock(mutex_);
-        queued = enqueue(task);
+        if (state_.load() != State::Running) {
+            return refuseStopped(task);
+        }
+        if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load()) {
+            worker = createWorker(task);
+        } else if (!enqueue(task, created)) {
+            return kNoRoom;
+        } else if (liveWorkers_.load() == 0) {
+            // every worker left after the count was read: someone must take the task
+            worker = createWorker(nullptr);
+        }
     }
-    if (!queued) {
-        return kNoRoom;
-    }
-    if (state_.load() != State::Running || liveWorkers_.load() == 0) {
-        bool takenBack = false;
-        Worker* worker = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (state_.load() != State::Running) {
-                takenBack = remove(task);
-            } else if (static_cast<std::uint32_t>(liveWorkers_.load()) <
-                           std::max<std::uint32_t>(threadCount_.load(), 1) &&
-                       !queue_.empty()) {
-                worker = createWorker(nullptr);
-            }
-        }
-        if (takenBack) {
-            release(task);
-        }
-        if (worker != nullptr) {
-            startWorker(worker);
-        }
+    if (worker != nullptr) {
+        startWorker(worker);
     }
     return 0;
+}
+
+std::int32_t ThreadPool::refuseStopped(IMonitor* task) {
+    release(task);
+    return -2;
 }
 
 void ThreadPool::stop() {
@@ -112,8 +92,7 @@ std::vector<IMonitor*> ThreadPool::shutdown() {
     for (Worker* worker : workers_) {
         worker->cancel();
     }
-    std::vector<IMonitor*> queued(queue_.begin(), queue_.end());
-    queue_.clear();
+    std::vector<IMonitor*> queued = takeAllQueued();
     if (liveWorkers_.load() == 0) {
         state_.store(State::Stopped);
     }
@@ -148,13 +127,13 @@ int ThreadPool::liveCount() {
 
 void ThreadPool::moveQueuedInto(std::vector<IMonitor*>& tasks) {
     std::lock_guard lock(mutex_);
-    tasks.assign(queue_.begin(), queue_.end());
-    queue_.clear();
+    tasks = takeAllQueued();
 }
 
 bool ThreadPool::remove(IMonitor* task) {
     std::lock_guard lock(mutex_);
-    const auto found = std::find(queue_.begin(), queue_.end(), task);
+    const auto found = std::find_if(queue_.begin(), queue_.end(),
+                                    [task](const Queued& queued) { return queued.task == task; });
     if (found == queue_.end()) {
         return false;
     }
@@ -191,7 +170,7 @@ void ThreadPool::abandonWorker(Worker* worker) {
     workers_.erase(worker);
     liveWorkers_.fetch_sub(1);
     if (worker->initialTask_ != nullptr) {
-        insertByCreationTime(worker->initialTask_);
+        insertByCreationTime(worker->initialTask_, worker->initialTask_->creationTime());
     }
     // The thread never ran, so it is deleted here, and with it the worker it owns.
     delete worker->thread_;
@@ -203,29 +182,38 @@ void ThreadPool::abandonWorker(Worker* worker) {
     }
 }
 
-bool ThreadPool::enqueue(IMonitor* task) {
+bool ThreadPool::enqueue(IMonitor* task, std::int64_t created) {
     const std::uint32_t threadCount = threadCount_.load();
     const std::size_t limit = capacity_ > threadCount ? capacity_ - threadCount : 0;
     if (!queue_.empty() && queue_.size() >= limit) {
         return false;
     }
-    insertByCreationTime(task);
+    insertByCreationTime(task, created);
     return true;
 }
 
-void ThreadPool::insertByCreationTime(IMonitor* task) {
+void ThreadPool::insertByCreationTime(IMonitor* task, std::int64_t created) {
     // After the last task created no later than this one: the queue stays sorted, and tasks of
     // one second keep their order of arrival.
-    const std::int64_t created = task->creationTime();
     // Tasks mostly arrive in the order they were made: then the back is the place.
-    if (queue_.empty() || queue_.back()->creationTime() <= created) {
-        queue_.push_back(task);
+    if (queue_.empty() || queue_.back().created <= created) {
+        queue_.push_back({task, created});
         return;
     }
     const auto position = std::upper_bound(
         queue_.begin(), queue_.end(), created,
-        [](std::int64_t time, IMonitor* queued) { return time < queued->creationTime(); });
-    queue_.insert(position, task);
+        [](std::int64_t time, const Queued& queued) { return time < queued.created; });
+    queue_.insert(position, {task, created});
+}
+
+std::vector<IMonitor*> ThreadPool::takeAllQueued() {
+    std::vector<IMonitor*> tasks;
+    tasks.reserve(queue_.size());
+    for (const Queued& queued : queue_) {
+        tasks.push_back(queued.task);
+    }
+    queue_.clear();
+    return tasks;
 }
 
 IMonitor* ThreadPool::takeNext(Worker& worker) {
@@ -235,7 +223,7 @@ IMonitor* ThreadPool::takeNext(Worker& worker) {
     {
         std::lock_guard lock(mutex_);
         if (!queue_.empty()) {
-            worker.currentTask_ = queue_.front();
+            worker.currentTask_ = queue_.front().task;
             queue_.pop_front();
             return worker.currentTask_;
         }

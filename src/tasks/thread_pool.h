@@ -48,18 +48,29 @@ public:
 
 private:
     static void release(IMonitor* task);
+    // The answer to a task offered once the pool no longer runs; an auto-delete task goes.
+    static std::int32_t refuseStopped(IMonitor* task);
 
     Worker* createWorker(IMonitor* initialTask);
     void startWorker(Worker* worker);
     void abandonWorker(Worker* worker);
-    bool enqueue(IMonitor* task);
-    void insertByCreationTime(IMonitor* task);
+    bool enqueue(IMonitor* task, std::int64_t created);
+    void insertByCreationTime(IMonitor* task, std::int64_t created);
     IMonitor* takeNext(Worker& worker);
     void leave(Worker& worker);
     void settleWithoutWorkers();
 
+    // A waiting task with its creation time, read once as it is queued: placing a later task
+    // then reads no other task.
+    struct Queued {
+        IMonitor* task;
+        std::int64_t created;
+    };
+
+    std::vector<IMonitor*> takeAllQueued();
+
     std::atomic<State> state_{State::Running};
-    std::deque<IMonitor*> queue_;
+    std::deque<Queued> queue_;
     DefaultMutex mutex_;
     std::set<Worker*> workers_;
     std::atomic<std::uint32_t> threadCount_;

@@ -1,6 +1,9 @@
 // P3, core part: 100,000 AddEntry calls against a std::vector of structs with the same texts, and
 // the start run offering their tasks to a pool whose workers are all busy against a deque push
-// under a mutex; the memory an entry takes.
+// under a mutex; the memory an entry takes. Then the queue at scale: one start of 1,000 to
+// 1,000,000 entries at 15 threads, every row done, the time and the heap per entry.
+//
+//   queue_scale [largest queue, 1000000 by default]
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include "support/bench_monitor.h"
 #include "support/entry_texts.h"
 #include "support/goal_report.h"
+#include "support/queue_at_scale.h"
 #include "support/queue_run.h"
 #include "support/recording_folder_opener.h"
 #include "support/stall_server.h"
@@ -39,7 +43,10 @@ constexpr std::uint32_t kPoolCapacity = 100000;
 constexpr std::size_t kOfferBatch = 500;
 constexpr int kRepetitions = 5;
 constexpr double kAddLimit = 3.0;
-constexpr double kOfferLimit = 3.0;
+constexpr double kOfferLimit = 2.0;
+constexpr int kScaleThreads = 15;
+constexpr double kEntryBytesLimit = 600;
+constexpr double kFlatLimit = 1.25;
 
 using Clock = std::chrono::steady_clock;
 
@@ -184,9 +191,46 @@ std::string Milliseconds(const char* what, double seconds) {
     return text;
 }
 
+std::vector<std::size_t> ScaleSizes(std::size_t largest) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 1000; size <= largest; size *= 10) {
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+void MeasureScale(GoalReport& report, std::size_t largest, const std::filesystem::path& work) {
+    const std::vector<ScaleRun> runs = RunQueueAtScale(ScaleSizes(largest), kScaleThreads, work);
+    if (runs.empty()) {
+        return;
+    }
+    double fastest = runs.front().secondsPerEntry;
+    double slowest = fastest;
+    for (const ScaleRun& run : runs) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "%zu entries at %d threads, one start: %zu rows done, %.1f us per entry, "
+                      "heap %.0f B per entry",
+                      run.entries, kScaleThreads, run.done, run.secondsPerEntry * 1e6,
+                      run.heapBytesPerEntry);
+        report.Figure(line);
+        fastest = std::min(fastest, run.secondsPerEntry);
+        slowest = std::max(slowest, run.secondsPerEntry);
+    }
+    const ScaleRun& last = runs.back();
+    const std::string size = std::to_string(last.entries) + " entries";
+    report.Limit(size + ": rows not done after one start",
+                 static_cast<double>(last.entries - last.done), 0, "");
+    report.Limit(size + ": heap per entry, every row done", last.heapBytesPerEntry,
+                 kEntryBytesLimit, " B");
+    report.Ratio("time per entry, slowest size / fastest (1,000 up)", slowest, fastest, kFlatLimit);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::size_t largest =
+        argc > 1 ? static_cast<std::size_t>(std::atol(argv[1])) : std::size_t{1000000};
     TempFolder temp("vantrel-p3");
     DownloadInto(temp.Path());
     GetSettings().setTimeoutSeconds(60);
@@ -226,5 +270,6 @@ int main() {
                  kAddLimit);
     report.Ratio("offering 100,000 tasks / deque push under a mutex", Median(offer), Median(deque),
                  kOfferLimit);
+    MeasureScale(report, largest, temp.Path());
     return report.Finish();
 }

@@ -1,0 +1,93 @@
+#include "support/queue_at_scale.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <malloc.h>
+
+#include "download/download_queue.h"
+#include "download/row_status.h"
+#include "site/site_urls.h"
+#include "support/bench_monitor.h"
+#include "support/entry_texts.h"
+#include "support/nginx_server.h"
+#include "support/picture_set.h"
+#include "support/queue_run.h"
+#include "support/recording_folder_opener.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Entries share these pictures, each under a name of its own: the files, not the requests, are
+// what the queue's size multiplies.
+constexpr std::size_t kServedPictures = 1000;
+constexpr std::size_t kPictureBytes = 1024;
+constexpr auto kRunTimeout = std::chrono::hours(1);
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::size_t RowsDone(const DownloadQueue& queue) {
+    std::size_t done = 0;
+    for (std::size_t row = 0; row < queue.RowCount(); ++row) {
+        done += queue.CellText(row, kProgressColumn) == u"完成" ? 1 : 0;
+    }
+    return done;
+}
+
+ScaleRun RunOnce(std::size_t entries, int threads, const PictureSet& served,
+                 const std::string& baseUrl, const std::filesystem::path& out) {
+    // the texts of real pictures, their addresses turned to the served ones
+    std::vector<PictureTexts> texts = MakePictureTexts(static_cast<int>(entries), Utf16(baseUrl));
+    const std::u16string base = Utf16(baseUrl);
+    for (std::size_t i = 0; i < entries; ++i) {
+        texts[i].pictureUrl =
+            base + u"/forum/pic/item/" + Utf16(served.ids[i % served.ids.size()]) + u".jpg";
+    }
+    DownloadInto(out);
+    BenchMonitor monitor;
+    RecordingFolderOpener folders;
+    const std::size_t heapBefore = HeapInUse();
+    auto queue = std::make_unique<DownloadQueue>(monitor, folders);
+    queue->SetThreadCount(threads);
+    const auto start = std::chrono::steady_clock::now();
+    for (const PictureTexts& t : texts) {
+        queue->AddEntry(t.mediumUrl, t.pictureUrl, t.description, t.albumTitle, t.barName,
+                        t.referer);
+    }
+    queue->StartDownloads();
+    if (!monitor.WaitUntilStopped(kRunTimeout)) {
+        std::fprintf(stderr, "the run of %zu entries did not report\n", entries);
+        std::exit(1);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ScaleRun run;
+    run.entries = entries;
+    run.done = monitor.StatusText() == u"下载完毕" ? RowsDone(*queue) : 0;
+    run.secondsPerEntry = seconds / static_cast<double>(entries);
+    run.heapBytesPerEntry =
+        static_cast<double>(HeapInUse() - heapBefore) / static_cast<double>(entries);
+    return run;
+}
+
+}  // namespace
+
+std::vector<ScaleRun> RunQueueAtScale(const std::vector<std::size_t>& sizes, int threads,
+                                      const std::filesystem::path& work) {
+    const std::filesystem::path root = work / "www";
+    const PictureSet served = WritePictureSet(root, "Q", kServedPictures, kPictureBytes);
+    NginxServer server(root, work / "nginx", static_cast<int>(sizes.size()));
+    std::vector<ScaleRun> runs;
+    for (std::size_t size : sizes) {
+        const std::string baseUrl = server.NextBaseUrl();
+        OverrideSiteUrlsForTesting(Utf16(baseUrl), Utf16(baseUrl));
+        runs.push_back(RunOnce(size, threads, served, baseUrl, FreshFolder(work, "out")));
+        std::filesystem::remove_all(work / "out");
+    }
+    return runs;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+// One start of a fresh queue holding count entries of small pictures, fetched at a number of
+// threads from nginx on loopback into a folder.
+struct ScaleRun {
+    std::size_t entries = 0;
+    std::size_t done = 0;  // rows that read "完成" when the run reported "下载完毕"
+    double secondsPerEntry = 0;
+    double heapBytesPerEntry = 0;  // the heap the queue holds once every row is done
+};
+
+// Runs at each size in turn, smallest first, from the served pictures under work.
+std::vector<ScaleRun> RunQueueAtScale(const std::vector<std::size_t>& sizes, int threads,
+                                      const std::filesystem::path& work);

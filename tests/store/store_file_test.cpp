@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "store/sqlite_database.h"
 #include "store/vantrel_store.h"
@@ -11,6 +10,24 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// "vantrel.db.broken-YYYYMMDD-HHMMSS"; std::regex trips a false warning of GCC 12 under the
+// sanitizers, so the shape is checked by hand
+bool IsTimeStampedAsideName(const std::string& name) {
+    const std::string prefix = "vantrel.db.broken-";
+    const std::string shape = "dddddddd-dddddd";
+    if (name.size() != prefix.size() + shape.size() ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class StoreFileTest : public ::testing::Test {
 protected:
@@ -40,8 +57,7 @@ TEST_F(StoreFileTest, AnUnreadableDatabaseIsMovedAsideUnderATimeStampAndAFreshOn
     ASSERT_NE(opened.store, nullptr);
     ASSERT_FALSE(opened.movedAside.empty());
     const fs::path aside(opened.movedAside);
-    EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                 std::regex(R"(vantrel\.db\.broken-\d{8}-\d{6})")));
+    EXPECT_TRUE(IsTimeStampedAsideName(aside.filename().string())) << aside;
     EXPECT_EQ(TempFolder::Read(aside), garbage);
     EXPECT_EQ(TempFolder::Read(fs::path(aside) += "-wal"), "stale log");
     EXPECT_EQ(opened.store->IntegrityCheck(), "ok");

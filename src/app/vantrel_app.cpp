@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "app/vantrel_dlg.h"
 #include "platform/qt_desktop_services.h"
@@ -12,6 +13,7 @@
 #include "settings/settings_folders.h"
 #include "settings/settings_temporaries.h"
 #include "skin/vantrel_style.h"
+#include "store/vantrel_store.h"
 
 CVantrelApp::CVantrelApp(QApplication& application) : application_(application) {}
 
@@ -32,7 +34,14 @@ int CVantrelApp::InitInstance() {
         return 1;
     }
     QtDesktopServices desktop;
-    CVantrelDlg window(desktop);
+    // without a database the program works as it always has, keeping nothing beyond the settings
+    VantrelStore::Opened store =
+        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
+    CVantrelDlg window(desktop, nullptr, store.store.get());
+    if (!store.movedAside.empty()) {
+        QTimer::singleShot(0, &window,
+                           [&window, &store] { window.TellStoreMovedAside(store.movedAside); });
+    }
     window.exec();
     // every change was written when it was made: nothing is saved here
     return 0;

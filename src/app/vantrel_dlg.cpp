@@ -11,16 +11,19 @@
 #include <QThread>
 
 #include "app/about_dlg.h"
+#include "download/download_queue.h"
 #include "platform/to_qstring.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
 #include "skin/norm_static.h"
 #include "skin/norm_tab_ctrl.h"
+#include "store/vantrel_store.h"
 #include "views/advance_set_dlg.h"
 #include "views/download_queue_view.h"
 #include "views/image_dlg.h"
 #include "views/one_key_param_dlg.h"
+#include "views/other_set_dlg.h"
 #include "views/search_view.h"
 #include "views/set_basic_dlg.h"
 #include "views/settings_file_notice.h"
@@ -34,8 +37,8 @@ constexpr int kStatusHeight = 22;
 
 }  // namespace
 
-CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent)
-    : CGrayDialogEx(parent, Qt::Window), folderOpener_(desktop) {
+CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStore* store)
+    : CGrayDialogEx(parent, Qt::Window), folderOpener_(desktop), store_(store) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     setWindowTitle(QStringLiteral("Vantrel V2.0"));
@@ -76,6 +79,7 @@ void CVantrelDlg::CreateMenu() {
     QMenu* options = menu_->addMenu(QStringLiteral("选项设置"));
     options->addAction(QStringLiteral("基本设置"), this, &CVantrelDlg::OpenBasicSettings);
     options->addAction(QStringLiteral("高级设置"), this, &CVantrelDlg::OpenAdvancedSettings);
+    options->addAction(QStringLiteral("其他设置"), this, &CVantrelDlg::OpenOtherSettings);
     QMenu* help = menu_->addMenu(QStringLiteral("帮助"));
     help->addAction(QStringLiteral("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
     // the menu titles carry no access keys, so F10 opens the menu from the keyboard
@@ -93,7 +97,7 @@ void CVantrelDlg::CreatePages() {
 
     albumView_ = new CSearchView(tabs_);
     albumView_->SetMonitor(this);
-    queueView_ = new CDownloadQueueView(*this, queueMonitor_, folderOpener_, tabs_);
+    queueView_ = new CDownloadQueueView(*this, queueMonitor_, folderOpener_, tabs_, store_);
     tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
@@ -258,6 +262,26 @@ void CVantrelDlg::OpenAdvancedSettings() {
     settings.setReplaceFrom(values.replaceFrom.toStdU16String());
     settings.setReplaceTo(values.replaceTo.toStdU16String());
     TellSettingsFileResult(this, SaveSettings(settings));
+}
+
+void CVantrelDlg::OpenOtherSettings() {
+    DownloadQueue& queue = queueView_->Queue();
+    COtherSetDlg dialog(this);
+    dialog.SetValues(store_ != nullptr ? store_->LoadOptions() : queue.Options());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    queue.SetOptions(dialog.GetValues());
+    if (store_ != nullptr) {
+        store_->SaveOptions(dialog.GetValues());
+    }
+}
+
+void CVantrelDlg::TellStoreMovedAside(const std::u16string& path) {
+    MessageBoxW(QStringLiteral(
+                    "下载记录数据库无法打开或已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
+                    .arg(ToQString(path)),
+                QString(), QMessageBox::Warning);
 }
 
 void CVantrelDlg::ShowAbout() {

@@ -19,6 +19,7 @@ class CNormTabCtrl;
 class CSearchView;
 class IDesktopServices;
 class QMenuBar;
+class VantrelStore;
 
 // The program's one window: the album page and the queue page on two tabs, the status line and
 // the menu, and the hidden preview popup. It is the status monitor every part reports to, and it
@@ -32,7 +33,9 @@ public:
     static constexpr int kQueueTab = 1;
     static constexpr int kClosePollMs = 1000;
 
-    explicit CVantrelDlg(IDesktopServices& desktop, QWidget* parent = nullptr);
+    // With a store the queue lasts in it and "其他设置" is kept there.
+    explicit CVantrelDlg(IDesktopServices& desktop, QWidget* parent = nullptr,
+                         VantrelStore* store = nullptr);
     ~CVantrelDlg() override;
 
     void ReportCount(int count) override;
@@ -57,7 +60,10 @@ public:
     void RequestClose();
     void OpenBasicSettings();
     void OpenAdvancedSettings();
+    void OpenOtherSettings();
     void ShowAbout();
+    // Tells the user that the database could not be used and was moved to path.
+    void TellStoreMovedAside(const std::u16string& path);
 
     CNormTabCtrl& Tabs() const { return *tabs_; }
     CSearchView& AlbumView() const { return *albumView_; }
@@ -101,6 +107,7 @@ private:
     QPointer<CNormStatic> status_;
     CImageDlg* preview_ = nullptr;
     QMenuBar* menu_ = nullptr;
+    VantrelStore* const store_;
     QTimer closeTimer_;
     bool closing_ = false;
 

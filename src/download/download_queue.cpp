@@ -29,6 +29,10 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
     if (options.restoreQueue) {
         RestoreQueue(*store, rows_);
     }
+    // restored rows can be cleared before any run, as after one
+    if (rows_.Count() > 0) {
+        buttons_.Set(QueueButtons::Idle());
+    }
     rows_.SetJournal(journal_.get());
     if (!options.restoreQueue) {
         rows_.Clear();

@@ -1,5 +1,12 @@
 #include "download/row_change_set.h"
 
+void RowChangeSet::SetSink(IQueueSink* sink) {
+    sink_.store(sink, std::memory_order_release);
+    if (sink != nullptr && pending_.load(std::memory_order_seq_cst)) {
+        sink->RowChangesPending();
+    }
+}
+
 void RowChangeSet::RowChanged(DownloadEntry& entry) {
     if (!entry.Row().MarkDirty()) {
         return;

@@ -16,7 +16,8 @@ public:
         std::vector<RowRef> rows;
     };
 
-    void SetSink(IQueueSink* sink) { sink_.store(sink, std::memory_order_release); }
+    // A sink set after changes were recorded (rows restored before the view came) is told at once.
+    void SetSink(IQueueSink* sink);
     void RowChanged(DownloadEntry& entry);
     void RowsAppended() { Notify(); }
     void ListCleared();

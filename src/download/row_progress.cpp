@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::optional<double> RowProgress::ShownFraction() const {
-    if (status == RowStatus::Done || status == RowStatus::Failed || totalBytes <= 0) {
+    if (IsFinal(status) || status == RowStatus::Retrying || totalBytes <= 0) {
         return std::nullopt;
     }
     const int64_t percent = bytesDone * 100 / totalBytes;

@@ -12,6 +12,6 @@ struct RowProgress {
     int64_t totalBytes = 0;
 
     // The share the progress cell shows as a percentage, from 0.01 to 1, to the same whole
-    // percent; none once the row is done or failed, or while the cell shows 0%.
+    // percent; none while the cell shows a word ("完成", "失败", "跳过", a retry) or 0%.
     std::optional<double> ShownFraction() const;
 };

@@ -36,10 +36,10 @@ constexpr ColumnWidth kColumnWidths[] = {
 }  // namespace
 
 CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor,
-                                       IFolderOpener& folders, QWidget* parent)
+                                       IFolderOpener& folders, QWidget* parent, VantrelStore* store)
     : CGrayDialogEx(parent, Qt::Widget),
       monitor_(monitor),
-      queue_(std::make_unique<DownloadQueue>(queueMonitor, folders)),
+      queue_(std::make_unique<DownloadQueue>(queueMonitor, folders, store)),
       model_(std::make_unique<QueueTableModel>(static_cast<QueueRowSource&>(*this))) {
     setAccessibleName(QStringLiteral("下载队列"));
     CreateButtons();
@@ -97,6 +97,7 @@ void CDownloadQueueView::CreateList() {
     rowMenu_ = new QMenu(this);
     rowMenu_->addAction(QStringLiteral("重新下载"), this,
                         qOverload<>(&CDownloadQueueView::Redownload));
+    rowMenu_->addAction(QStringLiteral("重试失败的图片"), this, &CDownloadQueueView::RetryFailed);
 }
 
 void CDownloadQueueView::resizeEvent(QResizeEvent* event) {
@@ -141,6 +142,10 @@ int CDownloadQueueView::BusyCount() {
 
 void CDownloadQueueView::Redownload() {
     queue_->Redownload(selectedRow_);
+}
+
+void CDownloadQueueView::RetryFailed() {
+    queue_->RetryFailed();
 }
 
 std::u16string CDownloadQueueView::CellText(std::size_t row, int column) const {

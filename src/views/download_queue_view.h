@@ -16,6 +16,7 @@ class IQueueMonitor;
 class IStatusMonitor;
 class QMenu;
 class QueueTableModel;
+class VantrelStore;
 
 // The queue page: the five buttons over the list of every picture added for download. It owns
 // the download queue; the queue's runs go on in the background and the page shows their rows and
@@ -26,8 +27,9 @@ class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink, priva
 
 public:
     // The queue reports to queueMonitor and opens folders with folders; previews go to monitor.
+    // With a store the queue lasts in it (see DownloadQueue).
     CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor, IFolderOpener& folders,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, VantrelStore* store = nullptr);
     ~CDownloadQueueView() override;
 
     // Any thread.
@@ -44,6 +46,8 @@ public:
 
     // Fetches the row last right-clicked again.
     void Redownload();
+    // Fetches every row that reads "失败" again.
+    void RetryFailed();
 
     DownloadQueue& Queue() const { return *queue_; }
     CLineColorListCtrl& List() const { return *list_; }

@@ -80,6 +80,7 @@ TEST_F(LastingQueueTest, RowsComeBackAsTheyWereAndSequenceNumbersGoOn) {
 
     Restart();
     ASSERT_EQ(queue->RowCount(), 5u);
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
     for (std::size_t row = 0; row < 5; ++row) {
         EXPECT_EQ(Row(row), before[row]) << row;
     }

@@ -299,7 +299,7 @@ TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
     QApplication::sendEvent(List().viewport(), &click);
     ASSERT_TRUE(View().RowMenu().isVisible());
-    ASSERT_EQ(View().RowMenu().actions().size(), 1);
+    ASSERT_EQ(View().RowMenu().actions().size(), 2);
     QAction* again = View().RowMenu().actions().constFirst();
     EXPECT_EQ(again->text(), QStringLiteral("重新下载"));
     View().RowMenu().hide();

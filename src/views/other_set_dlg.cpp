@@ -1,0 +1,134 @@
+#include "views/other_set_dlg.h"
+
+#include <optional>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "skin/norm_button.h"
+
+namespace {
+
+QLineEdit* MakeNumberEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(11);
+    edit->setFixedWidth(80);
+    return edit;
+}
+
+QCheckBox* MakeCheck(const QString& text, const QString& name, QWidget* parent) {
+    auto* check = new QCheckBox(text, parent);
+    check->setObjectName(name);
+    return check;
+}
+
+}  // namespace
+
+COtherSetDlg::COtherSetDlg(QWidget* parent)
+    : CGrayDialogEx(parent),
+      restoreCheck_(
+          MakeCheck(QStringLiteral("启动时恢复下载队列"), QStringLiteral("restoreCheck"), this)),
+      skipCheck_(
+          MakeCheck(QStringLiteral("跳过已下载过的图片"), QStringLiteral("skipCheck"), this)),
+      retriesEdit_(MakeNumberEdit(QStringLiteral("retriesEdit"), this)),
+      requestsEdit_(MakeNumberEdit(QStringLiteral("requestsEdit"), this)),
+      kilobytesEdit_(MakeNumberEdit(QStringLiteral("kilobytesEdit"), this)) {
+    setWindowTitle(QStringLiteral("其他设置"));
+    BuildLayout();
+    ShowValues();
+}
+
+void COtherSetDlg::BuildLayout() {
+    auto* queue = new QGroupBox(QStringLiteral("下载队列"), this);
+    auto* checks = new QVBoxLayout(queue);
+    checks->setSpacing(8);
+    checks->addWidget(restoreCheck_);
+    checks->addWidget(skipCheck_);
+
+    auto* network = new QGroupBox(QStringLiteral("网络设置"), this);
+    auto* grid = new QGridLayout(network);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    const struct {
+        QString text;
+        QLineEdit* edit;
+    } rows[] = {
+        {QStringLiteral("失败重试次数(0-%1)").arg(kMaxRetries), retriesEdit_},
+        {QStringLiteral("每秒请求数(0为不限)"), requestsEdit_},
+        {QStringLiteral("总速度KB/s(0为不限)"), kilobytesEdit_},
+    };
+    int row = 0;
+    for (const auto& [text, edit] : rows) {
+        auto* label = new QLabel(text, network);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(2, 1);
+
+    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 12);
+    layout->setSpacing(12);
+    layout->addWidget(queue);
+    layout->addWidget(network);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+
+    setTabOrder(restoreCheck_, skipCheck_);
+    setTabOrder(skipCheck_, retriesEdit_);
+    setTabOrder(retriesEdit_, requestsEdit_);
+    setTabOrder(requestsEdit_, kilobytesEdit_);
+    setTabOrder(kilobytesEdit_, okButton);
+    setTabOrder(okButton, cancelButton);
+
+    connect(okButton, &QPushButton::clicked, this, &COtherSetDlg::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &COtherSetDlg::reject);
+}
+
+void COtherSetDlg::SetValues(const StoreOptions& values) {
+    values_ = values;
+    ShowValues();
+}
+
+void COtherSetDlg::ShowValues() {
+    restoreCheck_->setChecked(values_.restoreQueue);
+    skipCheck_->setChecked(values_.skipFetched);
+    retriesEdit_->setText(QString::number(values_.retries));
+    requestsEdit_->setText(QString::number(values_.requestsPerSecond));
+    kilobytesEdit_->setText(QString::number(values_.kilobytesPerSecond));
+}
+
+void COtherSetDlg::accept() {
+    const std::optional<int> retries = ReadIntField(*retriesEdit_, 0, kMaxRetries);
+    if (!retries) {
+        return;
+    }
+    const std::optional<int> requests = ReadIntField(*requestsEdit_, 0, kMaxRequestsPerSecond);
+    if (!requests) {
+        return;
+    }
+    const std::optional<int> kilobytes = ReadIntField(*kilobytesEdit_, 0, kMaxKilobytesPerSecond);
+    if (!kilobytes) {
+        return;
+    }
+    values_ = {restoreCheck_->isChecked(), skipCheck_->isChecked(), *retries, *requests,
+               *kilobytes};
+    CGrayDialogEx::accept();
+}

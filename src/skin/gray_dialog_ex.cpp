@@ -33,6 +33,20 @@ void CGrayDialogEx::SetBorderFrameColor(std::uint32_t bgr) {
     update();
 }
 
+void CGrayDialogEx::SetFixedSizeDialog() {
+    fixedSize_ = true;
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setSizeGripEnabled(false);
+}
+
+void CGrayDialogEx::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // by now the style and the layout have settled the size
+    if (fixedSize_) {
+        setFixedSize(size());
+    }
+}
+
 void CGrayDialogEx::EraseBkgnd(QPainter& painter, const QRect& rect) const {
     painter.fillRect(rect, background_);
 }

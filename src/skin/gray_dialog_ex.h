@@ -41,7 +41,10 @@ public:
     std::optional<int> ReadIntField(QLineEdit& edit);
 
 protected:
+    // A fixed-size dialog keeps the size it first shows with: no resizing, no maximising.
+    void SetFixedSizeDialog();
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::optional<int> RefuseField(QLineEdit& edit, const QString& prompt);
@@ -49,4 +52,5 @@ private:
     QColor background_;
     QColor border_;
     QColor borderFrame_;
+    bool fixedSize_ = false;
 };

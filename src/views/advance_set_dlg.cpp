@@ -107,6 +107,7 @@ void CAdvanceSetDlg::BuildLayout() {
     layout->addWidget(group);
     layout->addLayout(bottom);
     setMinimumWidth(400);
+    SetFixedSizeDialog();
 
     setTabOrder(prefixEdit_, modeGroup_->button(0));
     setTabOrder(modeGroup_->button(0), suffixEdit_);

@@ -139,6 +139,7 @@ void CCatalogDlg::BuildLayout() {
     layout->addWidget(barList_, 1);
     layout->addLayout(buttons);
     resize(490, 360);
+    SetFixedSizeDialog();
 
     setTabOrder(categoryList_, subCategoryList_);
     setTabOrder(subCategoryList_, queryButton_);

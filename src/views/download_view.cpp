@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "app/status_monitor.h"
 #include "net/http_client.h"
@@ -97,7 +99,9 @@ CDownloadView::CDownloadView(QWidget* parent)
             ShowOneKeyPopup();
         }
     });
-    connect(selectAllBox_, &QCheckBox::clicked, this, &CDownloadView::SelectAll);
+    // a click, Space and the accessible toggle all change the box; the program's own settings
+    // of it are made with its signals blocked
+    connect(selectAllBox_, &QCheckBox::toggled, this, &CDownloadView::SelectAll);
     connect(downloadButton_, &QPushButton::clicked, this, &CDownloadView::Download);
     connect(oneKeyPopup_, &COneKeyParamDlg::startOneKey, this, &CDownloadView::StartOneKey);
 }
@@ -155,7 +159,12 @@ bool CDownloadView::ReadControls() {
 void CDownloadView::WriteControls() {
     barNameBox_->setEditText(barName_);
     pageEdit_->setText(QString::number(page_));
-    selectAllBox_->setChecked(selectAll_);
+    ShowSelectAll(selectAll_);
+}
+
+void CDownloadView::ShowSelectAll(bool ticked) {
+    const QSignalBlocker quiet(selectAllBox_);
+    selectAllBox_->setChecked(ticked);
 }
 
 QString CDownloadView::WithoutBarSuffix(const QString& name) {
@@ -270,20 +279,42 @@ void CDownloadView::RunPageThread(const PageRun& run) {
     if (run.barName != lastBarName_) {
         lastBarName_ = run.barName;
     }
+    QString outcome;
     if (run.oneKey) {
         RunOneKeyPages(run);
     } else {
-        ReadAlbumPage(*client_, run.page, run.barName, albums_, totals_);
-        for (const AlbumRecord& album : albums_) {
-            if (!album.coverUrl.empty()) {
-                list_->AddAlbum(album);
-            }
-        }
-        ShowTotals();
-        list_->ShowAddedAlbums();
+        outcome = ReadPage(run);
     }
     EndRun(true);
     list_->LoadMissingThumbnails();
+    // after the loader's last text, which empties the line
+    if (!outcome.isEmpty()) {
+        SetStatus(outcome);
+    }
+}
+
+QString CDownloadView::ReadPage(const PageRun& run) {
+    // the album total the page states tells a page that was read from one that was not
+    constexpr std::int32_t kNotStated = std::numeric_limits<std::int32_t>::min();
+    AlbumTotals stated{kNotStated, 0};
+    ReadAlbumPage(*client_, run.page, run.barName, albums_, stated);
+    if (stated.albumTotal != kNotStated) {
+        totals_ = stated;
+    }
+    for (const AlbumRecord& album : albums_) {
+        if (!album.coverUrl.empty()) {
+            list_->AddAlbum(album);
+        }
+    }
+    ShowTotals();
+    list_->ShowAddedAlbums();
+    if (stated.albumTotal == kNotStated) {
+        return QStringLiteral("无法读取相册页");
+    }
+    if (albums_.empty() && stated.albumTotal <= 0) {
+        return QStringLiteral("该贴吧没有相册");
+    }
+    return {};
 }
 
 void CDownloadView::RunOneKeyPages(const PageRun& run) {
@@ -357,7 +388,7 @@ void CDownloadView::EndRun(bool tickSelectAll) {
             busy_ = false;
             SetRunButtonsEnabled(true);
             if (tickSelectAll) {
-                selectAllBox_->setChecked(true);
+                ShowSelectAll(true);
             }
         },
         Qt::QueuedConnection);

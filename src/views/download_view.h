@@ -61,6 +61,7 @@ protected:
     // holds no page number.
     bool ReadControls();
     void WriteControls();
+    void ShowSelectAll(bool ticked);
     // The trailing "吧" of a bar name, when it is the name's first, goes.
     static QString WithoutBarSuffix(const QString& name);
     QString& BarName() { return barName_; }
@@ -107,6 +108,8 @@ private:
     void BeginRun();
     void RunPageThread(const PageRun& run);
     void RunOneKeyPages(const PageRun& run);
+    // Reads the run's page into the list; answers what the status line is to say about it.
+    QString ReadPage(const PageRun& run);
     void RunDownloadThread();
     void QueueAlbum(const AlbumRecord& album, std::int32_t limit);
     // How the core's queueing hands each picture to the queue, and when it gives up.

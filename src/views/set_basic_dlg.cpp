@@ -48,6 +48,7 @@ CSetBasicDlg::CSetBasicDlg(Settings& settings, QWidget* parent)
     folderList_->setObjectName(QStringLiteral("folderList"));
     folderList_->setEditable(true);
     folderList_->setInsertPolicy(QComboBox::NoInsert);
+    connect(folderList_, &QComboBox::editTextChanged, folderList_, &QWidget::setToolTip);
     BuildLayout();
     ShowValues();
 }
@@ -108,6 +109,7 @@ void CSetBasicDlg::BuildLayout() {
     layout->addWidget(download);
     layout->addLayout(buttons);
     setMinimumWidth(460);
+    SetFixedSizeDialog();
 
     setTabOrder(modeGroup_->button(0), modeGroup_->button(1));
     setTabOrder(modeGroup_->button(1), threadEdit_);
@@ -156,7 +158,13 @@ void CSetBasicDlg::ShowValues() {
     threadEdit_->setText(QString::number(values_.threadCount));
     timeoutEdit_->setText(QString::number(values_.timeoutSeconds));
     folderList_->setCurrentIndex(-1);
-    folderList_->setEditText(values_.folder);
+    ShowFolder(values_.folder);
+}
+
+// A long path shows its start, where it differs from others, and whole as the tool tip.
+void CSetBasicDlg::ShowFolder(const QString& folder) {
+    folderList_->setEditText(folder);
+    folderList_->lineEdit()->setCursorPosition(0);
 }
 
 // The browser starts at the stored folder, not at what is typed; the other entries stay as typed.
@@ -167,7 +175,7 @@ void CSetBasicDlg::Browse() {
         return;
     }
     values_.folder = chosen;
-    folderList_->setEditText(chosen);
+    ShowFolder(chosen);
 }
 
 void CSetBasicDlg::accept() {

@@ -45,6 +45,7 @@ protected:
 private:
     void SetUp();
     void ShowValues();
+    void ShowFolder(const QString& folder);
     void Browse();
     void BuildLayout();
 

@@ -587,4 +587,59 @@ TEST_F(OneKeyTest, AnEmptyBarNameIsReadAsItIs) {
     EXPECT_EQ(TotalsText(), QStringLiteral("共0个相册 【0】页"));
 }
 
+TEST_F(SearchViewTest, SelectAllSetsEveryRowHoweverTheBoxIsChanged) {
+    SearchLandscape();
+    ASSERT_EQ(List().RowCount(), 30);
+    auto& selectAll = static_cast<QCheckBox&>(Button("全选"));
+    const auto ticked = [this] {
+        int count = 0;
+        for (int row = 0; row < List().RowCount(); ++row) {
+            count += List().GetCheck(row);
+        }
+        return count;
+    };
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&selectAll);
+    ASSERT_NE(box->actionInterface(), nullptr);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(selectAll.isChecked());
+    EXPECT_EQ(ticked(), 0);
+
+    selectAll.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&selectAll, Qt::Key_Space);
+    EXPECT_TRUE(selectAll.isChecked());
+    EXPECT_EQ(ticked(), 30);
+
+    QAbstractItemView* rows = List().currentView();
+    rows->setFocus(Qt::TabFocusReason);
+    rows->setCurrentIndex(List().model()->index(4, 0));
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_FALSE(List().GetCheck(4)) << "Space on a row ticks it as a click on its box does";
+    EXPECT_EQ(ticked(), 29);
+}
+
+TEST_F(SearchViewTest, APageThatCannotBeReadOrABarWithoutAlbumsSaysSo) {
+    SearchLandscape();
+    const QString totals = TotalsText();
+    const auto said = [this](const char16_t* text) {
+        return WaitUntil([this, text] {
+            const std::vector<std::u16string> texts = monitor_.StatusTexts();
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        });
+    };
+    ScriptedServer forum;  // its first connection has no reply: closed at once
+    OverrideSiteUrlsForTesting(forum.BaseUrlText(), site_->ImageUrl());
+    TypeBarNameAndPressEnter(QStringLiteral("风景"));
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_TRUE(said(u"无法读取相册页"));
+    EXPECT_EQ(TotalsText(), totals) << "the totals of the last page read stay";
+    EXPECT_EQ(List().RowCount(), 0);
+
+    forum.AddReply(ScriptedServer::Whole(AlbumPageReply("0", 0, 0)));
+    TypeBarNameAndPressEnter(QStringLiteral("风景"));
+    ASSERT_TRUE(WaitForRun());
+    OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+    EXPECT_TRUE(said(u"该贴吧没有相册"));
+    EXPECT_EQ(TotalsText(), QStringLiteral("共0个相册 【0】页"));
+}
+
 }  // namespace

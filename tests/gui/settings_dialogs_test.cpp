@@ -20,6 +20,7 @@
 #include "skin/skinned_message_box.h"
 #include "views/advance_set_desc_dlg.h"
 #include "views/advance_set_dlg.h"
+#include "views/catalog_dlg.h"
 #include "views/set_basic_dlg.h"
 
 namespace {
@@ -62,6 +63,16 @@ protected:
     QList<QStringList> browsed_;
     QString browserAnswer_;
 };
+
+TEST_F(BasicSettingsDialogTest, ShowsTheStartOfALongFolderAndTheWholePathAsItsTip) {
+    const QString longFolder = Path(u"图片") + QStringLiteral("/很长的文件夹名称").repeated(12);
+    dialog_.SetValues({7, 1, longFolder, 30, 0});
+    QLineEdit* edit = Folders()->lineEdit();
+    EXPECT_EQ(edit->text(), longFolder);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(Folders()->toolTip(), longFolder);
+    SaveScreenshot(dialog_, QStringLiteral("basic_settings_long_folder"));
+}
 
 TEST_F(BasicSettingsDialogTest, ShowsItsValuesAndTheFolderHistoryMostRecentFirst) {
     EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("基本设置"));
@@ -286,6 +297,24 @@ TEST_F(AdvancedSettingsDialogTest, HelpDialogShowsElevenLinesOverItsPicture) {
     Click(help, "okButton");
     EXPECT_EQ(help.result(), QDialog::Accepted);
     EXPECT_FALSE(help.isVisible());
+}
+
+TEST(SettingsDialogsTest, TheSettingsAndCatalogueDialogsHaveAFixedSize) {
+    Settings settings;
+    CSetBasicDlg basic(settings);
+    CAdvanceSetDlg advanced;
+    CCatalogDlg catalogue(CatalogSource{[] { return std::vector<CatalogCategory>(); },
+                                        [](const CatalogCategory&, const CatalogSubCategory&,
+                                           std::int32_t) { return BarListPage(); }});
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&basic, &advanced, &catalogue}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize())
+            << dialog->windowTitle().toStdString();
+        EXPECT_EQ(dialog->size(), dialog->maximumSize());
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(dialog->isSizeGripEnabled());
+    }
 }
 
 }  // namespace

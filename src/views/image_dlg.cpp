@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
@@ -52,6 +53,8 @@ CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
 
     sizeLabel_ = new QLabel(QStringLiteral("尺寸:"), this);
     sizeLabel_->setAccessibleName(QStringLiteral("尺寸"));
+    // the program's style sheet would give it the common text colour over the palette
+    sizeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kLineColour.name()));
     AddLink(QStringLiteral("查看大图"), &CImageDlg::OpenFile);
     AddLink(QStringLiteral("设为壁纸"), &CImageDlg::SetWallpaper);
     AddLink(QStringLiteral("定位此图"), &CImageDlg::RevealFile);
@@ -122,16 +125,47 @@ QRect CImageDlg::PopupRect() const {
     if (!anchor_) {
         return rect.translated(pos());
     }
-    const QPoint anchorTopLeft = anchor_->mapToGlobal(QPoint(0, 0));
-    rect.moveTopLeft({anchorTopLeft.x() - width, anchorTopLeft.y()});
-    // a list near the screen's left edge leaves no room beside it: overlap it rather than vanish
-    if (const QScreen* screen = anchor_->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (rect.left() < available.left()) {
-            rect.moveLeft(available.left());
-        }
+    const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
+    rect.moveTopLeft({anchor.left() - width, anchor.top()});
+    const QScreen* screen = anchor_->screen();
+    if (screen == nullptr) {
+        return rect;
+    }
+    const QRect available = screen->availableGeometry();
+    if (rect.left() < available.left()) {
+        rect.moveLeft(anchor.right() + 1);
+    }
+    if (rect.right() <= available.right()) {
+        // beside the list, so it covers none of it; up where the screen ends below
+        rect.moveBottom(std::min(rect.bottom(), available.bottom()));
+        rect.moveTop(std::max(rect.top(), available.top()));
+        return rect;
+    }
+    // no room on either side: over the list's far end, above or below the row being looked at
+    rect.moveRight(std::min(anchor.right(), available.right()));
+    rect.moveLeft(std::max(rect.left(), available.left()));
+    const QRect row = HoveredRow(anchor);
+    if (row.bottom() + height <= available.bottom()) {
+        rect.moveTop(row.bottom() + 1);
+    } else {
+        rect.moveBottom(row.top() - 1);
+        rect.moveTop(std::max(rect.top(), available.top()));
     }
     return rect;
+}
+
+QRect CImageDlg::HoveredRow(const QRect& anchor) const {
+    const QPoint pointer = QCursor::pos();
+    if (auto* view = qobject_cast<QAbstractItemView*>(anchor_.data())) {
+        const QRect cell =
+            view->visualRect(view->indexAt(view->viewport()->mapFromGlobal(pointer)));
+        if (cell.isValid()) {
+            const QPoint top = view->viewport()->mapToGlobal(cell.topLeft());
+            return {anchor.left(), top.y(), anchor.width(), cell.height()};
+        }
+    }
+    const int half = fontMetrics().height();
+    return {anchor.left(), pointer.y() - half, anchor.width(), 2 * half};
 }
 
 void CImageDlg::PlacePopup() {

@@ -45,7 +45,9 @@ private:
     void LoadPicture(const QString& path);
     bool InPictureArea(const QPoint& point) const;
     bool PointerAway() const;
+    // Beside the anchor where it fits, left first; else over it, clear of the hovered row.
     QRect PopupRect() const;
+    QRect HoveredRow(const QRect& anchor) const;
     void OpenFile();
     void SetWallpaper();
     void RevealFile();

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,12 +130,51 @@ TEST_F(ImageDlgTest, SitsLeftOfTheAnchorLevelWithItsTop) {
     EXPECT_EQ(popup_->geometry().right() + 1, anchor_->mapToGlobal(QPoint(0, 0)).x());
     EXPECT_EQ(popup_->geometry().top(), anchor_->mapToGlobal(QPoint(0, 0)).y());
 
-    // no room left of the list: the popup stays on the screen, over the list's left part
+    // no room left of the list: right of it
     anchor_->move(100, 80);
     popup_->PlacePopup();
-    const QRect screen = anchor_->screen()->availableGeometry();
-    EXPECT_EQ(popup_->geometry().left(), screen.left());
+    EXPECT_EQ(popup_->geometry().left(), anchor_->mapToGlobal(QPoint(anchor_->width(), 0)).x());
     EXPECT_EQ(popup_->geometry().top(), anchor_->mapToGlobal(QPoint(0, 0)).y());
+}
+
+TEST_F(ImageDlgTest, WithNoRoomBesideTheListItCoversNeitherTheFirstColumnNorTheHoveredRow) {
+    QTableWidget list(12, 3, &owner_);
+    list.setGeometry(0, 40, owner_.width(), 440);
+    list.show();
+    const QRect screen = list.screen()->availableGeometry();
+    for (const int hovered : {1, 9}) {
+        SCOPED_TRACE(hovered);
+        const QRect cell = list.visualRect(list.model()->index(hovered, 1));
+        QCursor::setPos(list.viewport()->mapToGlobal(cell.center()));
+        ASSERT_TRUE(popup_->ShowImageFile(
+            u"湖边的树", MakePicture(QStringLiteral("wide.png"), 600, 400).toStdU16String(),
+            u"http://127.0.0.1:1/x.jpg", &list, true));
+        popup_->PlacePopup();
+        const QRect popup = popup_->geometry();
+        const QRect row(list.mapToGlobal(QPoint(0, 0)).x(),
+                        list.viewport()->mapToGlobal(cell.topLeft()).y(), list.width(),
+                        cell.height());
+        const QRect firstColumn(list.viewport()->mapToGlobal(QPoint(0, 0)),
+                                QSize(list.columnWidth(0), list.viewport()->height()));
+        EXPECT_FALSE(popup.intersects(row));
+        EXPECT_FALSE(popup.intersects(firstColumn));
+        EXPECT_TRUE(screen.contains(popup));
+    }
+}
+
+TEST_F(ImageDlgTest, TheSizeLabelIsDrawnInItsGrey) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("wide.png"), 600, 400)));
+    const QImage label = SizeLabel()->grab().toImage();
+    QColor darkest(Qt::white);
+    for (int y = 0; y < label.height(); ++y) {
+        for (int x = 0; x < label.width(); ++x) {
+            const QColor pixel = label.pixelColor(x, y);
+            if (pixel.lightness() < darkest.lightness()) {
+                darkest = pixel;
+            }
+        }
+    }
+    EXPECT_EQ(darkest, QColor(0x79, 0x79, 0x79)) << darkest.name().toStdString();
 }
 
 TEST_F(ImageDlgTest, CentresANarrowPictureUnderItsCaptionStrip) {

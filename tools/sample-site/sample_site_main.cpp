@@ -1,7 +1,5 @@
 // vantrel-sample-site: the bundled sample forum, a forum site and an image host on loopback.
-//   vantrel-sample-site [--forum-port P] [--image-port Q]   (defaults 8080 and 8081; 0 = any)
-// Prints "forum <base URL>" and "images <base URL>", one line each, once both listen; stops on
-// SIGINT or SIGTERM.
+// What it serves: README.md beside this file.
 
 #include <csignal>
 #include <cstdio>
@@ -23,9 +21,22 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kImageCacheBytes = std::size_t{128} << 20;
 constexpr int kServerThreads = 8;
 
+constexpr const char* kUsage =
+    "usage: vantrel-sample-site [--forum-port P] [--image-port Q]\n"
+    "       vantrel-sample-site --help\n"
+    "\n"
+    "Serves the bundled sample forum on 127.0.0.1: its pages (album lists, picture lists,\n"
+    "catalogue) on port P, default 8080, and its covers and pictures on port Q, default\n"
+    "8081; 0 takes any free port. Prints \"forum <base URL>\" and \"images <base URL>\" once\n"
+    "both listen, and stops on Ctrl-C (SIGINT) or SIGTERM.\n"
+    "\n"
+    "A default build of Vantrel looks at ports 8080 and 8081; on other ports, configure\n"
+    "it with -DVANTREL_FORUM_URL=http://127.0.0.1:P -DVANTREL_IMAGE_URL=http://127.0.0.1:Q.\n";
+
 struct Options {
     int forumPort = 8080;
     int imagePort = 8081;
+    bool help = false;
 };
 
 bool ParsePort(const char* text, int& port) {
@@ -40,6 +51,10 @@ bool ParsePort(const char* text, int& port) {
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            options.help = true;
+            continue;
+        }
         int* port = std::strcmp(argv[i], "--forum-port") == 0   ? &options.forumPort
                     : std::strcmp(argv[i], "--image-port") == 0 ? &options.imagePort
                                                                 : nullptr;
@@ -68,8 +83,12 @@ std::string BaseUrl(int port) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--forum-port P] [--image-port Q]\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     // Block the stop signals in every thread; main takes them with sigwait.
     sigset_t stopSignals;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cli/cli_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,15 +17,8 @@ namespace fs = std::filesystem;
 
 class CliProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vantrel-get-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    std::filesystem::path home_;
+    const TempFolder homeFolder_{"vantrel-get"};
+    const std::filesystem::path home_ = homeFolder_.Path();
 };
 
 // A loopback port that nothing listens on: bound, then released.

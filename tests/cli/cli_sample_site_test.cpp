@@ -19,6 +19,7 @@
 #include "site/album_queueing.h"
 #include "site/site_urls.h"
 #include "support/sample_site_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(site_->Started()) << site_->Error();
         OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-        std::string pattern = (fs::temp_directory_path() / "vantrel-get-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-        pictures_ = home_ / "pictures";
     }
-    void TearDown() override { fs::remove_all(home_); }
 
     std::vector<std::string> Arguments(const std::vector<std::string>& arguments) const {
         std::vector<std::string> all{Narrow(site_->ForumUrl()), Narrow(site_->ImageUrl())};
@@ -140,8 +136,9 @@ protected:
     }
 
     static SampleSiteProcess* site_;
-    fs::path home_;
-    fs::path pictures_;
+    const TempFolder homeFolder_{"vantrel-get"};
+    const fs::path home_ = homeFolder_.Path();
+    const fs::path pictures_ = home_ / "pictures";
 };
 
 SampleSiteProcess* CliSampleSiteTest::site_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/album_choice.h"
@@ -19,9 +20,11 @@
 #include "download/download_settings.h"
 #include "net/http_client.h"
 #include "settings/settings.h"
+#include "settings/settings_folders.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
 #include "site/site_urls.h"
+#include "store/vantrel_store.h"
 
 namespace {
 
@@ -72,10 +75,11 @@ Plan QueuePictures(const CliOptions& options, DownloadQueue& queue) {
 
 class RunReporter {
 public:
-    RunReporter(const Console& console, OutputMode output)
+    RunReporter(const Console& console, OutputMode output, RunProgress progress)
         : console_(console),
           output_(output),
-          liveLine_(console.ErrIsTerminal() && output != OutputMode::kQuiet) {}
+          liveLine_(console.ErrIsTerminal() && output != OutputMode::kQuiet),
+          progress_(std::move(progress)) {}
 
     void Look(DownloadQueue& queue, double seconds, bool final) {
         for (const FinishedPicture& picture : progress_.Update(queue)) {
@@ -123,11 +127,22 @@ int ExitStatusOf(const RunProgress& progress) {
 
 int RunDownloads(const CliOptions& options, const Console& console) {
     CatchInterrupts();
+    // the window's database: its stored queue, its archive and its options
+    const VantrelStore::Opened store =
+        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
+    if (!store.movedAside.empty()) {
+        console.Err(u"vantrel-get: the database could not be read and was moved aside to " +
+                    store.movedAside + u"\n");
+    }
     CliMonitor monitor;
     NoFolderOpener folders;
-    DownloadQueue queue(monitor, folders);
+    DownloadQueue queue(monitor, folders, store.store.get());
     queue.SetThreadCount(GetSettings().threadCount());
-    const Plan plan = QueuePictures(options, queue);
+    queue.SetOptions(WithRunOverrides(queue.Options(), options.overrides));
+    RunProgress progress;
+    progress.SkipFinishedRows(queue);
+    const Plan plan =
+        options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue);
     if (plan.outcome == Planned::kUnreachable) {
         console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
         return kExitUnreachable;
@@ -145,7 +160,7 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     const auto seconds = [start] {
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    RunReporter reporter(console, options.output);
+    RunReporter reporter(console, options.output, std::move(progress));
     queue.StartDownloads();
     bool cancelled = false;
     while (!monitor.Stopped()) {

@@ -43,6 +43,18 @@ bool RunProgress::IsSuccess(const std::u16string& progress) {
     return progress == kDone || progress == kSkipped;
 }
 
+void RunProgress::SkipFinishedRows(DownloadQueue& queue) {
+    queue.TakeRowChanges();
+    total_ = queue.RowCount();
+    done_.assign(total_, false);
+    for (std::size_t row = 0; row < total_; ++row) {
+        if (IsOutcome(queue.CellText(row, kProgressColumn))) {
+            done_[row] = true;
+            ++earlier_;
+        }
+    }
+}
+
 std::vector<FinishedPicture> RunProgress::Update(DownloadQueue& queue) {
     const RowChanges changes = queue.TakeRowChanges();
     std::vector<FinishedPicture> finished;

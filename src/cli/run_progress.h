@@ -24,10 +24,12 @@ public:
     static bool IsOutcome(const std::u16string& progress);
     static bool IsSuccess(const std::u16string& progress);
 
+    // Rows that already show their outcome (restored from the stored queue) are not this run's.
+    void SkipFinishedRows(DownloadQueue& queue);
     // Reads the rows changed since the last call; answers those that reached their outcome now.
     std::vector<FinishedPicture> Update(DownloadQueue& queue);
 
-    std::size_t total() const { return total_; }
+    std::size_t total() const { return total_ - earlier_; }
     std::size_t finished() const { return finished_; }
     std::size_t failed() const { return failed_; }
     std::size_t skipped() const { return skipped_; }
@@ -38,6 +40,7 @@ private:
     void Look(DownloadQueue& queue, std::size_t row, std::vector<FinishedPicture>& finished);
 
     std::size_t total_ = 0;
+    std::size_t earlier_ = 0;
     std::size_t finished_ = 0;
     std::size_t failed_ = 0;
     std::size_t skipped_ = 0;

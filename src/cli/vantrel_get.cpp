@@ -53,9 +53,8 @@ int RunVantrelGet(int argc, const char* const* argv) {
             return ListAlbums(options, console);
         case CliCommand::kFirst:
         case CliCommand::kPage:
-            return RunDownloads(options, console);
         case CliCommand::kResume:
-            break;
+            return RunDownloads(options, console);
     }
     return kExitUsage;
 }

@@ -41,6 +41,22 @@ void ApplyRunOverrides(const RunOverrides& overrides) {
     }
 }
 
+StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& overrides) {
+    if (overrides.retries) {
+        options.retries = *overrides.retries;
+    }
+    if (overrides.requestsPerSecond) {
+        options.requestsPerSecond = *overrides.requestsPerSecond;
+    }
+    if (overrides.kilobytesPerSecond) {
+        options.kilobytesPerSecond = *overrides.kilobytesPerSecond;
+    }
+    if (overrides.noSkip) {
+        options.skipFetched = false;
+    }
+    return options;
+}
+
 void ApplySiteTimeouts(HttpClient& client) {
     const int milliseconds = GetSettings().timeoutSeconds() * 1000;
     client.Socket().SetConnectTimeout(milliseconds);

@@ -257,23 +257,42 @@ TEST_F(CliSampleSiteTest, JsonLinesParseAndAgreeWithTheFiles) {
     EXPECT_EQ(summary["report"], "下载完毕");
 }
 
-TEST_F(CliSampleSiteTest, InterruptLeavesNoPartialFileAndTheStatusSaysSo) {
+TEST_F(CliSampleSiteTest, InterruptLeavesNoPartialFileAndResumeCompletesTheRest) {
+    // paced, so the run is still going when the interrupt comes
     CliProcess process(VANTREL_GET_ON_SITE_EXE,
-                       Arguments({"风景", "--first", "450", "--threads", "2", "--json", "--folder",
-                                  pictures_.string()}),
+                       Arguments({"风景", "--first", "450", "--threads", "2", "--limit-rate",
+                                  "3000", "--json", "--folder", pictures_.string()}),
                        home_);
     ASSERT_TRUE(process.WaitForOutput("\"kind\":\"picture\"", std::chrono::seconds(120)));
     process.Signal(SIGINT);
     const CliProcess::Result result = process.Finish();
     EXPECT_EQ(result.exitStatus, 130) << result.err;
     ASSERT_NE(result.out.find("\"report\":\"下载取消\""), std::string::npos) << result.out;
-    const std::map<std::string, std::string> files = FilesBelow(pictures_);
-    EXPECT_LT(files.size(), 449u);
     const std::map<std::string, std::string> expected = ExpectedFiles(OneKeyPlan(450), pictures_);
+    const std::map<std::string, std::string> files = FilesBelow(pictures_);
+    EXPECT_LT(files.size(), 450u);
     for (const auto& [path, bytes] : files) {
         ASSERT_TRUE(expected.contains(path)) << path;
-        EXPECT_EQ(bytes, expected.at(path)) << path;
+        EXPECT_EQ(bytes, expected.at(path)) << "no partial file: " << path;
     }
+
+    const CliProcess::Result resumed = Run({"--resume", "--json", "--folder", pictures_.string()});
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("\"pictures\":" + std::to_string(450 - files.size()) + ","),
+              std::string::npos)
+        << resumed.out;
+    EXPECT_EQ(FilesBelow(pictures_), expected);
+}
+
+TEST_F(CliSampleSiteTest, PicturesFetchedBeforeAreSkippedUnlessNoSkip) {
+    ASSERT_EQ(Run({"风景", "--first", "5", "--folder", pictures_.string()}).exitStatus, 0);
+    const CliProcess::Result again = Run({"风景", "--first", "5", "--folder", pictures_.string()});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_NE(again.out.find("5 pictures, 0 完成, 5 跳过, 0 失败"), std::string::npos) << again.out;
+    const CliProcess::Result fetched =
+        Run({"风景", "--first", "5", "--no-skip", "--folder", pictures_.string()});
+    EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;
+    EXPECT_NE(fetched.out.find("5 pictures, 5 完成, 0 跳过"), std::string::npos) << fetched.out;
 }
 
 }  // namespace

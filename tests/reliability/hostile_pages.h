@@ -17,7 +17,7 @@ std::string HostileAlbumPage(const std::string& imageUrl);
 std::string PictureList(int albumId);
 // A few bytes that start and end as a JPEG does.
 std::string SmallPicture();
-// A JPEG of 64 KiB whose bytes all differ from their neighbours, so a part of it shows.
+// A JPEG of 64 KiB whose bytes follow a pattern, so a part or a mix of it shows.
 std::string PacedPicture();
 // A gzip stream of a few hundred KB that inflates to more than bytes: deflate cannot pack more
 // than about 1,032 to 1, so this is as small as a bomb past that size gets.

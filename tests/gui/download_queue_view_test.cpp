@@ -91,6 +91,11 @@ protected:
         for (int i = 0; i < count + spareReplies; ++i) {
             server_.AddReply(PictureReply(picture_, pieces, pause));
         }
+        AddEntries(count);
+    }
+
+    // Entries only: the test has added the server's answers.
+    void AddEntries(int count) {
         for (int i = 0; i < count; ++i) {
             const std::u16string url = server_.BaseUrlText() + PicturePath(firstNumber_ + i);
             window_->AddDownload(url, url,
@@ -210,7 +215,14 @@ TEST_F(QueueViewTest, AFailedPictureReadsFailedInRed) {
 
 TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     window_->SetThreadCount(2);
-    AddPictures(12, 6, std::chrono::milliseconds(40));
+    // the server answers one connection at a time: the second picture holds its body back
+    // until the pause has been asked for, so the pause always finds tasks still waiting
+    for (int i = 0; i < 12; ++i) {
+        ScriptedServer::Reply reply = PictureReply(picture_, 6, std::chrono::milliseconds(40));
+        reply.pieces[2].held = i == 1;
+        server_.AddReply(reply);
+    }
+    AddEntries(12);
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     Press("开始下载");
     EXPECT_TRUE(Enabled("暂停"));
@@ -231,6 +243,7 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     SaveScreenshot(*window_, QStringLiteral("queue_tab_running"));
 
     Press("暂停");
+    server_.Release();
     ASSERT_TRUE(WaitFor([&] { return Enabled("继续") && View().BusyCount() == 0; }));
     EXPECT_TRUE(StatusShown("下载暂停"));
     EXPECT_TRUE(Enabled("继续"));

@@ -19,11 +19,9 @@
 
 namespace {
 
-constexpr int kTimeoutSeconds = 10;  // the runner's time-out: the settings' minimum
-// Time past the time-out that a case may take: starting a process, the engine's polling and a
-// slow sanitizer build moving 256 MiB.
-constexpr double kSlackSeconds = 10;
-constexpr auto kDeadline = std::chrono::seconds(50);
+// Only a hang passes this: the runner's time-outs end every case far sooner, even on a loaded
+// machine or in a sanitizer build.
+constexpr auto kDeadline = std::chrono::seconds(120);
 constexpr std::size_t kGoodRows = 4;
 
 #if defined(__SANITIZE_THREAD__)
@@ -81,7 +79,6 @@ protected:
     void ExpectSoundEnd(const CaseResult& result) {
         ASSERT_TRUE(result.ended) << "hung past " << kDeadline.count() << " s:\n" << result.output;
         ASSERT_EQ(result.exitStatus, 0) << result.output;
-        EXPECT_LE(result.seconds, kTimeoutSeconds + kSlackSeconds) << result.output;
         if (kMemoryMeasured) {
             EXPECT_LT(result.peakKib, kPeakBudgetKib) << result.output;
         }

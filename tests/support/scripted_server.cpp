@@ -37,7 +37,12 @@ ScriptedServer::ScriptedServer() {
 }
 
 ScriptedServer::~ScriptedServer() {
-    stopping_ = true;
+    {
+        // under the lock, so a wait for the release cannot miss it
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    releasedChanged_.notify_all();
     const char wake = 1;
     [[maybe_unused]] const ssize_t written = write(wakeWrite_, &wake, 1);
     thread_.join();
@@ -65,6 +70,14 @@ ScriptedServer::Reply ScriptedServer::InPieces(const std::vector<std::string>& p
 void ScriptedServer::AddReply(Reply reply) {
     std::lock_guard lock(mutex_);
     replies_.push_back(std::move(reply));
+}
+
+void ScriptedServer::Release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    releasedChanged_.notify_all();
 }
 
 std::string ScriptedServer::BaseUrl() const {
@@ -119,7 +132,7 @@ void ScriptedServer::Serve(int client) {
         if (!going) {
             break;
         }
-        going = PauseFor(piece.pauseBefore);
+        going = PauseFor(piece.pauseBefore) && (!piece.held || WaitForRelease());
         for (std::size_t i = 0; going && i < piece.repeat; ++i) {
             going = SendAll(client, piece.bytes);
         }
@@ -188,4 +201,10 @@ bool ScriptedServer::PauseFor(std::chrono::milliseconds pause) {
     }
     pollfd wake{wakeRead_, POLLIN, 0};
     return poll(&wake, 1, static_cast<int>(pause.count())) == 0 && !stopping_;
+}
+
+bool ScriptedServer::WaitForRelease() {
+    std::unique_lock lock(mutex_);
+    releasedChanged_.wait(lock, [this] { return released_ || stopping_; });
+    return !stopping_;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,7 @@ public:
         std::string bytes;
         std::chrono::milliseconds pauseBefore{0};
         std::size_t repeat = 1;  // the bytes are sent this many times in a row
+        bool held = false;       // sent only once Release() has been called
     };
     enum class Ending {
         Close,    // an orderly close after the pieces
@@ -42,6 +44,8 @@ public:
                           std::chrono::milliseconds pause = std::chrono::milliseconds(20));
 
     void AddReply(Reply reply);
+    // Lets held pieces go, now and from now on.
+    void Release();
     int Port() const { return port_; }
     // "http://127.0.0.1:<port>"
     std::string BaseUrl() const;
@@ -58,6 +62,8 @@ private:
     // Waits for the descriptor or the stop signal; false when stopping or the time passes.
     bool WaitFor(int fd, short events, int timeoutMs);
     bool PauseFor(std::chrono::milliseconds pause);
+    // False when the server stops first.
+    bool WaitForRelease();
 
     int listener_ = -1;
     int wakeRead_ = -1;
@@ -68,5 +74,7 @@ private:
     std::deque<Reply> replies_;
     std::vector<std::string> requests_;
     std::size_t connections_ = 0;
+    bool released_ = false;
+    std::condition_variable releasedChanged_;
     std::thread thread_;
 };

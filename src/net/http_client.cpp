@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdint>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
+#include "net/content_length.h"
 #include "net/http_address.h"
+#include "net/resolve_location.h"
 #include "net/root_exception.h"
 #include "net/url_encode.h"
 
@@ -84,24 +84,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
-// A decimal number after leading blanks with an optional sign; no digits give 0.
-int DecimalOf(std::string_view text) {
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string_view::npos) {
-        return 0;
-    }
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), INT_MAX);
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 }  // namespace
 
 void HttpClient::SetRequestHeader(const std::u16string& name, const std::u16string& value) {
@@ -126,7 +108,7 @@ int HttpClient::Get(const std::u16string& url, bool resetLocalPort, bool followL
             return -1;
         }
         location = FindHeader("Location");
-        CollectCookies(current);
+        cookies_.Collect(responseHeaders_, current);
     }
     return 0;
 }
@@ -196,11 +178,8 @@ std::string HttpClient::BuildRequest(const HttpAddress& address) const {
     request += kRequestLines;
     request += u"Host:" + address.hostLine + u"\r\n";
     std::u16string cookieText;
-    const std::u16string origin = address.Origin();
-    for (const Cookie& cookie : cookies_) {
-        if (cookie.origin == origin) {
-            cookieText += GbkText(cookie.value) + u"; ";
-        }
+    for (const std::string& value : cookies_.ValuesFor(address.Origin())) {
+        cookieText += GbkText(value) + u"; ";
     }
     if (!cookieText.empty()) {
         request += u"Cookie: " + cookieText + u"\r\n";
@@ -247,7 +226,7 @@ bool HttpClient::ParseHead() {
     if (!headParser_.ParseHead(head_, responseHeaders_)) {
         return true;
     }
-    announcedLength_ = DecimalOf(FindHeader("Content-Length"));
+    announcedLength_ = ContentLengthOf(FindHeader("Content-Length"));
     const std::u16string encoding = Trimmed(GbkText(FindHeader("Content-Encoding")));
     encodedBody_ = encoding == u"gzip" || encoding == u"deflate";
     IBodySink& sink = sink_ != nullptr ? *sink_ : body_;
@@ -286,25 +265,4 @@ bool HttpClient::BodyIsComplete() const {
     return !interrupted_ &&
            (encodedBody_ ||
             decoder_.ReceivedBytes() >= static_cast<std::size_t>(std::max(announcedLength_, 0)));
-}
-
-std::u16string HttpClient::ResolveLocation(const std::u16string& hopUrl,
-                                           const std::string& location) const {
-    const std::u16string target = Trimmed(GbkText(location));
-    if (target.empty() || target.front() != u'/') {
-        return target;
-    }
-    const std::u16string rest = hopUrl.size() > 7 ? hopUrl.substr(7) : std::u16string();
-    const std::size_t slash = rest.find(u'/');
-    const std::u16string host =
-        (slash != std::u16string::npos && slash > 0) ? rest.substr(0, slash) : rest;
-    return u"http://" + host + target;
-}
-
-void HttpClient::CollectCookies(const std::u16string& url) {
-    const std::optional<HttpAddress> address = HttpAddress::Parse(url);
-    const std::u16string origin = address ? address->Origin() : std::u16string();
-    for (std::string& value : FindAllHeaders("Set-Cookie")) {
-        cookies_.push_back(Cookie{std::move(value), origin});
-    }
 }

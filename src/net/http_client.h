@@ -8,6 +8,7 @@
 
 #include "net/body_decoder.h"
 #include "net/body_sink.h"
+#include "net/cookie_jar.h"
 #include "net/download_status.h"
 #include "net/receive_buffer.h"
 #include "net/response_head_parser.h"
@@ -69,11 +70,6 @@ public:
     bool HeadArrived() const { return headParser_.HeadFound(); }
 
 private:
-    struct Cookie {
-        std::string value;      // the Set-Cookie value exactly as received
-        std::u16string origin;  // host and port of the server that set it
-    };
-
     int Exchange(const std::u16string& url, bool resetLocalPort);
     std::string BuildRequest(const HttpAddress& address) const;
     // Answers -1 when the first receive fails, the head or body grows too large, or the
@@ -84,12 +80,9 @@ private:
     // A received piece goes to the head until it is whole, then to the body; false fails.
     bool Take(std::string_view piece);
     void ReportProgress();
-    // A Location starting with "/" is taken on the host of the hop that sent it.
-    std::u16string ResolveLocation(const std::u16string& hopUrl, const std::string& location) const;
-    void CollectCookies(const std::u16string& url);
 
     HeaderList responseHeaders_;
-    std::vector<Cookie> cookies_;
+    CookieJar cookies_;
     std::map<std::u16string, std::u16string> requestHeaders_;
     TimeSocket socket_;
     std::string head_;

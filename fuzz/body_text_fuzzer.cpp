@@ -1,5 +1,7 @@
 // A page body turned into text with each source of its charset: the Content-Type value, the meta
-// tag, the UTF-8 default, and a named charset given straight to the converter.
+// tag, the UTF-8 default, and a named charset given straight to the converter. Valid text
+// written in a charset that holds every character comes back unchanged by each of the three.
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -19,9 +21,31 @@ constexpr std::u16string_view kCharsets[] = {
     u"us-ascii",    u"x-iscii-de", u"no-such-set", u"",
 };
 
-void CheckNoZeroUnit(const std::u16string& text) {
-    if (text.find(u'\0') != std::u16string::npos) {
+void Check(bool holds) {
+    if (!holds) {
         std::abort();
+    }
+}
+
+void CheckNoZeroUnit(const std::u16string& text) {
+    Check(text.find(u'\0') == std::u16string::npos);
+}
+
+// Text read as UTF-8 is valid; the page text ends at a zero unit, so the round trip does too.
+void CheckRoundTrip(std::string_view input, bool fullSet) {
+    std::u16string text = fuzz_input::Utf8Text(input);
+    text.resize(std::min(text.find(u'\0'), text.size()));
+    const std::u16string_view charset = fullSet ? u"GB18030" : u"utf-8";
+    const std::string bytes = CharsetTransferUtil::Instance().ToBytes(text, charset);
+    if (bytes.empty()) {
+        return;
+    }
+    const std::string name = fullSet ? "GB18030" : "utf-8";
+    Check(BodyText("text/html; charset=" + name, bytes) == text);
+    const std::string meta = "<meta content=\"text/html; charset=" + name + "\">";
+    Check(BodyText({}, meta + bytes) == fuzz_input::Utf8Text(meta) + text);
+    if (!fullSet && bytes.find("content=\"text/html; charset=") == std::string::npos) {
+        Check(BodyText({}, bytes) == text);
     }
 }
 
@@ -32,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view input = fuzz_input::Bytes(data + 2, size - 2);
+    CheckRoundTrip(input, data[1] % 2 == 0);
     switch (data[0] % 3) {
         case 0: {
             // the first line is the Content-Type value, the rest the body

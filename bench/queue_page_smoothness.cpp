@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kThreads = 15;
 constexpr auto kProbeInterval = std::chrono::milliseconds(5);
-constexpr double kLatenessLimitMs = 50;
+constexpr double kLatenessLimitMs = 16;
 constexpr double kWallLimit = 1.2;
 
 using Clock = std::chrono::steady_clock;

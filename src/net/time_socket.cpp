@@ -165,16 +165,18 @@ int TimeSocket::Receive(char* buffer, int length, int flags) {
         }
     }
     const std::size_t take = std::min(static_cast<std::size_t>(length), readEnd_ - readStart_);
-    std::memcpy(buffer, readBuffer_.data() + readStart_, take);
+    std::memcpy(buffer, readBuffer_.get() + readStart_, take);
     readStart_ += take;
     return static_cast<int>(take);
 }
 
 int TimeSocket::Fill(int flags) {
     const auto deadline = DeadlineAfter(readTimeoutMs_);
-    readBuffer_.resize(kReadAhead);
+    if (!readBuffer_) {
+        readBuffer_ = std::make_unique_for_overwrite<char[]>(kReadAhead);
+    }
     while (true) {
-        const ssize_t n = recv(fd_, readBuffer_.data(), readBuffer_.size(), flags);
+        const ssize_t n = recv(fd_, readBuffer_.get(), kReadAhead, flags);
         if (n >= 0) {
             readStart_ = 0;
             readEnd_ = static_cast<std::size_t>(n);

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <sys/socket.h>
 
@@ -55,7 +55,8 @@ private:
     int connectTimeoutMs_ = 30000;
     int readTimeoutMs_ = 30000;
     int writeTimeoutMs_ = 30000;
-    std::vector<char> readBuffer_;
+    // made on the first read and never cleared: zeroing it would cost more than a small body
+    std::unique_ptr<char[]> readBuffer_;
     std::size_t readStart_ = 0;
     std::size_t readEnd_ = 0;
 };

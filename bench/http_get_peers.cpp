@@ -1,6 +1,7 @@
-// P5: one 100 MiB body through HttpClient::Get from nginx on loopback, against libcurl in the same
-// process fetching the same file with an easy handle that writes it to nothing. Both ask HTTP/1.0
-// over a fresh connection each time, both are warmed by one fetch first, and they run in turn.
+// P5: one 100 MiB body through HttpClient::Get into a sink that only counts, from nginx on
+// loopback, against libcurl in the same process fetching the same file with an easy handle that
+// writes it to nothing. Both ask HTTP/1.0 over a fresh connection each time, both are warmed by one
+// fetch first, and they run in turn.
 //
 //   http_get_peers [repetitions] [MiB]
 
@@ -9,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <curl/curl.h>
 
+#include "net/body_sink.h"
 #include "net/http_client.h"
 #include "support/goal_report.h"
 #include "support/nginx_server.h"
@@ -31,15 +34,32 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A body sink that only counts, as the libcurl peer's write function does: a picture's body is
+// handed on as it arrives, never held whole.
+class CountingSink final : public IBodySink {
+public:
+    bool Begin() override {
+        bytes = 0;
+        return true;
+    }
+    bool Write(std::string_view piece) override {
+        bytes += piece.size();
+        return true;
+    }
+    std::size_t bytes = 0;
+};
+
 double GetOnce(const std::string& url, std::size_t expected) {
+    CountingSink sink;
     HttpClient client;
+    client.SetBodySink(&sink);
     client.Socket().SetTimeouts(kTimeoutMs);
     const auto start = Clock::now();
     const int result = client.Get(Utf16(url), false, false);
     const double seconds = SecondsSince(start);
-    if (result != 0 || client.Body().size() != expected) {
+    if (result != 0 || sink.bytes != expected) {
         std::fprintf(stderr, "HttpClient::Get answered %d with %zu bytes of %zu\n", result,
-                     client.Body().size(), expected);
+                     sink.bytes, expected);
         std::exit(1);
     }
     return seconds;

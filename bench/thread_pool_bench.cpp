@@ -26,7 +26,7 @@ public:
 
     void run() override {
         if (gate_ != nullptr) {
-            gate_->wait();
+            gate_->Wait();
         }
     }
     bool autoDelete() const override { return true; }
@@ -57,7 +57,7 @@ double OfferToBusyPool(const std::vector<IMonitor*>& tasks) {
     for (IMonitor* task : pool.shutdown()) {
         delete task;
     }
-    gate.open();
+    gate.Open();
     return elapsed;
 }
 

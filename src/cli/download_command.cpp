@@ -119,7 +119,7 @@ int ExitStatusOf(const RunProgress& progress) {
     if (Interrupted()) {
         return kExitInterrupted;
     }
-    const bool allDone = progress.finished() == progress.total() && progress.failed() == 0;
+    const bool allDone = progress.Finished() == progress.Total() && progress.Failed() == 0;
     return allDone ? kExitAllDone : kExitSomeFailed;
 }
 

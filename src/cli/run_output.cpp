@@ -39,14 +39,14 @@ std::string Count(const char* name, std::uint64_t number) {
 }  // namespace
 
 std::string ProgressLine(const RunProgress& progress, double seconds) {
-    const double bytes = static_cast<double>(progress.bytes());
-    std::string line = std::to_string(progress.finished()) + "/" +
-                       std::to_string(progress.total()) + " pictures, " +
-                       std::to_string(progress.failed()) + " failed, " + Size(bytes) + ", " +
+    const double bytes = static_cast<double>(progress.Bytes());
+    std::string line = std::to_string(progress.Finished()) + "/" +
+                       std::to_string(progress.Total()) + " pictures, " +
+                       std::to_string(progress.Failed()) + " failed, " + Size(bytes) + ", " +
                        Size(seconds > 0 ? bytes / seconds : 0) + "/s";
-    if (progress.finished() > 0 && progress.finished() < progress.total()) {
-        const double left = seconds / static_cast<double>(progress.finished()) *
-                            static_cast<double>(progress.total() - progress.finished());
+    if (progress.Finished() > 0 && progress.Finished() < progress.Total()) {
+        const double left = seconds / static_cast<double>(progress.Finished()) *
+                            static_cast<double>(progress.Total() - progress.Finished());
         line += ", " + Minutes(left) + " left";
     }
     return line;
@@ -65,24 +65,24 @@ std::string PictureJson(const FinishedPicture& picture) {
 
 std::string SummaryJson(const RunSummary& summary) {
     const RunProgress& p = summary.progress;
-    const std::size_t done = p.finished() - p.failed() - p.skipped();
-    return "{\"kind\":\"summary\"," + Count("pictures", p.total()) + "," + Count("done", done) +
-           "," + Count("skipped", p.skipped()) + "," + Count("failed", p.failed()) + "," +
-           Count("unfinished", p.total() - p.finished()) + "," + Count("bytes", p.bytes()) + "," +
+    const std::size_t done = p.Finished() - p.Failed() - p.Skipped();
+    return "{\"kind\":\"summary\"," + Count("pictures", p.Total()) + "," + Count("done", done) +
+           "," + Count("skipped", p.Skipped()) + "," + Count("failed", p.Failed()) + "," +
+           Count("unfinished", p.Total() - p.Finished()) + "," + Count("bytes", p.Bytes()) + "," +
            "\"seconds\":" + Printed("%.2f", summary.seconds) + "," +
            Field("report", summary.report) + "," + Field("folder", summary.folder) + "}\n";
 }
 
 std::string SummaryLine(const RunSummary& summary) {
     const RunProgress& p = summary.progress;
-    const std::size_t done = p.finished() - p.failed() - p.skipped();
-    std::string line = ToUtf8(summary.report) + ": " + std::to_string(p.total()) + " pictures, " +
-                       std::to_string(done) + " 完成, " + std::to_string(p.skipped()) + " 跳过, " +
-                       std::to_string(p.failed()) + " 失败";
-    if (p.finished() < p.total()) {
-        line += ", " + std::to_string(p.total() - p.finished()) + " not done";
+    const std::size_t done = p.Finished() - p.Failed() - p.Skipped();
+    std::string line = ToUtf8(summary.report) + ": " + std::to_string(p.Total()) + " pictures, " +
+                       std::to_string(done) + " 完成, " + std::to_string(p.Skipped()) + " 跳过, " +
+                       std::to_string(p.Failed()) + " 失败";
+    if (p.Finished() < p.Total()) {
+        line += ", " + std::to_string(p.Total() - p.Finished()) + " not done";
     }
-    return line + "; " + Size(static_cast<double>(p.bytes())) + " in " +
+    return line + "; " + Size(static_cast<double>(p.Bytes())) + " in " +
            Printed("%.2f", summary.seconds) + " s into " + ToUtf8(summary.folder) + "\n";
 }
 

@@ -29,12 +29,12 @@ public:
     // Reads the rows changed since the last call; answers those that reached their outcome now.
     std::vector<FinishedPicture> Update(DownloadQueue& queue);
 
-    std::size_t total() const { return total_ - earlier_; }
-    std::size_t finished() const { return finished_; }
-    std::size_t failed() const { return failed_; }
-    std::size_t skipped() const { return skipped_; }
+    std::size_t Total() const { return total_ - earlier_; }
+    std::size_t Finished() const { return finished_; }
+    std::size_t Failed() const { return failed_; }
+    std::size_t Skipped() const { return skipped_; }
     // Bytes of the finished pictures' files and of the running transfers so far.
-    std::uint64_t bytes() const { return finishedBytes_ + runningBytes_; }
+    std::uint64_t Bytes() const { return finishedBytes_ + runningBytes_; }
 
 private:
     void Look(DownloadQueue& queue, std::size_t row, std::vector<FinishedPicture>& finished);

@@ -61,15 +61,15 @@ std::u16string PictureUrl(std::u16string_view pictureId) {
 PictureRequests::PictureRequests(std::int32_t wanted, std::int32_t albumCount)
     : total_(std::max(0, std::min(wanted, albumCount))) {}
 
-PictureRequest PictureRequests::current() const {
+PictureRequest PictureRequests::Current() const {
     const std::int64_t before = std::int64_t{page_ - 1} * kPicturesPerRequest;
     const auto count =
         static_cast<std::int32_t>(std::min<std::int64_t>(kPicturesPerRequest, total_ - before));
     return {page_, count};
 }
 
-void PictureRequests::answered(bool arrived, std::size_t pictures) {
-    const PictureRequest asked = current();
+void PictureRequests::Answered(bool arrived, std::size_t pictures) {
+    const PictureRequest asked = Current();
     if (asked.count < kPicturesPerRequest ||
         (arrived && pictures < static_cast<std::size_t>(asked.count))) {
         done_ = true;
@@ -127,12 +127,12 @@ bool ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
 void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
                        const PicturePageConsumer& consumer) {
     std::vector<PictureRecord> page;
-    for (PictureRequests requests(wanted, album.pictureCount); !requests.done();) {
-        const PictureRequest request = requests.current();
+    for (PictureRequests requests(wanted, album.pictureCount); !requests.Done();) {
+        const PictureRequest request = requests.Current();
         page.clear();
         const bool arrived = ReadPicturePage(
             client, PictureListUrl(album, request.page, request.count), album.title, page);
         consumer(page);
-        requests.answered(arrived, page.size());
+        requests.Answered(arrived, page.size());
     }
 }

@@ -35,12 +35,12 @@ class PictureRequests {
 public:
     PictureRequests(std::int32_t wanted, std::int32_t albumCount);
 
-    bool done() const { return done_; }
+    bool Done() const { return done_; }
     // The request to make now; only while not done.
-    PictureRequest current() const;
+    PictureRequest Current() const;
     // A page that arrived with fewer pictures than it asked for ends the album; one that failed
     // to arrive does not.
-    void answered(bool arrived, std::size_t pictures);
+    void Answered(bool arrived, std::size_t pictures);
 
 private:
     std::int32_t total_;

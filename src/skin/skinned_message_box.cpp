@@ -66,7 +66,7 @@ SkinnedMessageBox::ScopedRecorder::~ScopedRecorder() {
     SetHandler(std::move(previous_));
 }
 
-QStringList SkinnedMessageBox::ScopedRecorder::texts() const {
+QStringList SkinnedMessageBox::ScopedRecorder::Texts() const {
     QStringList texts;
     for (const Request& request : requests_) {
         texts.append(request.text);

@@ -34,9 +34,9 @@ public:
         ~ScopedRecorder();
         ScopedRecorder(const ScopedRecorder&) = delete;
         ScopedRecorder& operator=(const ScopedRecorder&) = delete;
-        const QList<Request>& requests() const { return requests_; }
-        QStringList texts() const;
-        void clear() { requests_.clear(); }
+        const QList<Request>& Requests() const { return requests_; }
+        QStringList Texts() const;
+        void Clear() { requests_.clear(); }
 
     private:
         QList<Request> requests_;

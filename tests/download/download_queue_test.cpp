@@ -109,7 +109,7 @@ TEST_F(DownloadQueueTest, PauseWhileThePoolIsFullLeavesTheRestForTheNextStart) {
     queue->PauseDownloads();
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载暂停");
-    hold.open();
+    hold.Open();
     queue->ResumeDownloads();
     ASSERT_TRUE(WaitForStops(2));
     EXPECT_EQ(monitor.reportedCount, 6);
@@ -157,7 +157,7 @@ TEST_F(DownloadQueueTest, RunsOpenTheFoldersTheirFilesWentToInsideTheDownloadFol
     ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() == 1; }));
     queue->PauseDownloads();
     ASSERT_TRUE(WaitForStops(1));
-    hold.open();
+    hold.Open();
     queue->ResumeDownloads();
     ASSERT_TRUE(WaitForStops(2));
 

@@ -151,7 +151,7 @@ void PictureServer::Serve(int client) {
             return;
         }
         if (hold_ != nullptr) {
-            hold_->wait();
+            hold_->Wait();
         }
         const std::string body = PictureBytes(id, size);
         const std::string reply = std::string("HTTP/1.0 200 OK\r\nContent-Type: ") +

@@ -244,10 +244,10 @@ TEST_F(CatalogDialogTest, OkWithoutAChoiceAsksForABar) {
     driver_.Open();
     driver_.WaitForCategories();
     driver_.Press("okButton");
-    ASSERT_EQ(boxes.requests().size(), 1);
-    EXPECT_EQ(boxes.requests()[0].text, QStringLiteral("请选择贴吧"));
-    EXPECT_TRUE(boxes.requests()[0].caption.isEmpty());
-    EXPECT_EQ(boxes.requests()[0].buttons, QMessageBox::Ok);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].text, QStringLiteral("请选择贴吧"));
+    EXPECT_TRUE(boxes.Requests()[0].caption.isEmpty());
+    EXPECT_EQ(boxes.Requests()[0].buttons, QMessageBox::Ok);
     EXPECT_TRUE(dialog_.isVisible());
 }
 
@@ -275,7 +275,7 @@ TEST_F(CatalogDialogTest, ReopeningKeepsTheCategoriesPageAndChoice) {
 
     SkinnedMessageBox::ScopedRecorder boxes;
     driver_.Press("okButton");
-    EXPECT_TRUE(boxes.requests().isEmpty());
+    EXPECT_TRUE(boxes.Requests().isEmpty());
     EXPECT_EQ(dialog_.result(), QDialog::Accepted);
     EXPECT_EQ(dialog_.ChosenBarName(), chosen);
 }
@@ -337,7 +337,7 @@ TEST_F(CatalogDialogLogicTest, PageBoxRefusesTextAndAPageCountOfZeroLeadsToPageO
     driver.Press("queryButton");
     driver.PageBox()->setText(QStringLiteral("x4"));
     driver.Press("nextButton");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入一个整数。")});
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
     EXPECT_EQ(pages_.back(), 2);
     EXPECT_EQ(driver.PageBox()->text(), QStringLiteral("2"));
 }

@@ -16,8 +16,8 @@
 #include "gui/dialog_checks.h"
 #include "gui/main_window_fixture.h"
 #include "skin/line_color_list_ctrl.h"
-#include "skin/norm_tab_ctrl.h"
 #include "skin/norm_button.h"
+#include "skin/norm_tab_ctrl.h"
 #include "skin/skinned_message_box.h"
 #include "store/vantrel_store.h"
 #include "views/download_queue_view.h"
@@ -88,11 +88,11 @@ TEST_F(OtherSettingsDialogTest, ChecksEachNumberAgainstItsRange) {
         QTest::mouseClick(Find<CNormButton>(dialog_, "okButton"), Qt::LeftButton);
         SCOPED_TRACE(std::string(item.field) + " " + item.text);
         if (item.prompt == nullptr) {
-            EXPECT_TRUE(boxes.texts().isEmpty());
+            EXPECT_TRUE(boxes.Texts().isEmpty());
             EXPECT_EQ(dialog_.result(), QDialog::Accepted);
             EXPECT_FALSE(dialog_.isVisible());
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(item.prompt)});
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(item.prompt)});
             EXPECT_TRUE(dialog_.isVisible());
             EXPECT_EQ(dialog_.focusWidget(), Edit(item.field));
             EXPECT_EQ(dialog_.GetValues().retries, 3);
@@ -281,10 +281,10 @@ TEST_F(LastingWindowTest, ADatabaseMovedAsideIsToldInAWarning) {
     OpenWindow();
     SkinnedMessageBox::ScopedRecorder boxes;
     window_->TellStoreMovedAside(u"/data/vantrel.db.broken-20261218-101500");
-    ASSERT_EQ(boxes.requests().size(), 1);
-    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Warning);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(
-        boxes.texts()[0].contains(QStringLiteral("/data/vantrel.db.broken-20261218-101500")));
+        boxes.Texts()[0].contains(QStringLiteral("/data/vantrel.db.broken-20261218-101500")));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(OneKeyPopupTest, RefusesCountsOutsideItsRangeAndStartsNothing) {
         SkinnedMessageBox::ScopedRecorder boxes;
         Count()->setText(QString::fromUtf8(typed));
         Start();
-        EXPECT_EQ(boxes.texts(),
+        EXPECT_EQ(boxes.Texts(),
                   QStringList{QStringLiteral("请输入一个介于 1 和 100000 之间的整数。")})
             << typed;
         EXPECT_TRUE(popup_.isVisible()) << typed;

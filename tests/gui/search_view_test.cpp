@@ -348,13 +348,13 @@ TEST_F(SearchViewTest, APageFieldWithoutAPageNumberGetsThePromptAndReadsNothing)
         Click("下一页");
         EXPECT_FALSE(view_->IsBusy()) << typed;
     }
-    EXPECT_EQ(boxes.requests().size(), 3);
+    EXPECT_EQ(boxes.Requests().size(), 3);
     EXPECT_TRUE(monitor_.StatusTexts().empty());
     PageField().setText(QStringLiteral("10000000"));
     Click("下一页");
     EXPECT_TRUE(view_->IsBusy());
     ASSERT_TRUE(WaitForRun());
-    EXPECT_EQ(boxes.requests().size(), 3);
+    EXPECT_EQ(boxes.Requests().size(), 3);
 }
 
 TEST_F(SearchViewTest, TabWalksTheControlsInReadingOrderAndEachIsNamed) {

@@ -117,13 +117,13 @@ TEST_F(BasicSettingsDialogTest, ChecksThreadCountAndTimeOutRanges) {
         Timeout()->setText(QString::fromUtf8(item.timeout));
         Click(dialog_, "okButton");
         if (item.prompt == nullptr) {
-            EXPECT_TRUE(boxes.texts().isEmpty()) << item.threads << " " << item.timeout;
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << item.threads << " " << item.timeout;
             EXPECT_EQ(dialog_.result(), QDialog::Accepted);
             EXPECT_FALSE(dialog_.isVisible());
             EXPECT_EQ(dialog_.GetValues().threadCount, QString::fromUtf8(item.threads).toInt());
             EXPECT_EQ(dialog_.GetValues().timeoutSeconds, QString::fromUtf8(item.timeout).toInt());
         } else {
-            EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(item.prompt)})
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(item.prompt)})
                 << item.threads << " " << item.timeout;
             EXPECT_TRUE(dialog_.isVisible());
             const bool threadsWrong = QString::fromUtf8(item.prompt).contains(QStringLiteral("15"));
@@ -231,16 +231,16 @@ TEST_F(AdvancedSettingsDialogTest, ReportsOnlyTheFirstTextThatIsTooLong) {
         Type("replaceToEdit", item.to);
         Click(dialog_, "okButton");
         if (item.message == nullptr) {
-            EXPECT_TRUE(boxes.requests().isEmpty());
+            EXPECT_TRUE(boxes.Requests().isEmpty());
             EXPECT_EQ(dialog_.result(), QDialog::Accepted);
             EXPECT_EQ(dialog_.GetValues().namePrefix, item.prefix);
             EXPECT_EQ(dialog_.GetValues().replaceTo, item.to);
             continue;
         }
-        ASSERT_EQ(boxes.requests().size(), 1) << item.message;
-        EXPECT_EQ(boxes.requests()[0].text, QString::fromUtf8(item.message));
-        EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("Vantrel"));
-        EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
+        ASSERT_EQ(boxes.Requests().size(), 1) << item.message;
+        EXPECT_EQ(boxes.Requests()[0].text, QString::fromUtf8(item.message));
+        EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral("Vantrel"));
+        EXPECT_EQ(boxes.Requests()[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(dialog_.isVisible());
         EXPECT_EQ(Find<QLineEdit>(dialog_, "prefixEdit")->text(), item.prefix);
     }

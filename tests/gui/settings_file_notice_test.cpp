@@ -74,13 +74,13 @@ protected:
 TEST_F(SettingsFileNoticeTest, AFileThatCannotBeReadIsToldOnceAndKept) {
     std::filesystem::create_symlink("vantrel.cfg", File());
     OpenWindow();
-    ASSERT_TRUE(WaitFor([&] { return !boxes_.requests().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !boxes_.Requests().empty(); }));
     SearchByKeyboard(QStringLiteral("风景"));
     SearchByKeyboard(QStringLiteral("动漫"));
     SettleEvents();
 
-    ASSERT_EQ(boxes_.requests().size(), 1);
-    const SkinnedMessageBox::Request& notice = boxes_.requests().front();
+    ASSERT_EQ(boxes_.Requests().size(), 1);
+    const SkinnedMessageBox::Request& notice = boxes_.Requests().front();
     EXPECT_EQ(notice.icon, QMessageBox::Warning);
     EXPECT_TRUE(notice.text.startsWith(QStringLiteral("无法读取设置文件")))
         << notice.text.toStdString();
@@ -96,8 +96,8 @@ TEST_F(SettingsFileNoticeTest, AFailedSaveIsToldOnceASession) {
     SearchByKeyboard(QStringLiteral("动漫"));
     SettleEvents();
 
-    ASSERT_EQ(boxes_.requests().size(), 1);
-    const QString text = boxes_.requests().front().text;
+    ASSERT_EQ(boxes_.Requests().size(), 1);
+    const QString text = boxes_.Requests().front().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("无法保存设置文件"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(File().string())));
     EXPECT_TRUE(text.contains(Reason(EISDIR)));
@@ -107,7 +107,7 @@ TEST_F(SettingsFileNoticeTest, SavesThatWorkTellNothing) {
     OpenWindow();
     SearchByKeyboard(QStringLiteral("风景"));
     SettleEvents();
-    EXPECT_TRUE(boxes_.requests().empty());
+    EXPECT_TRUE(boxes_.Requests().empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(File()));
 }
 

@@ -84,9 +84,9 @@ TEST_F(SkinTest, WholeNumberFieldsAcceptTheirRangeAndPromptOtherwise) {
         edit.setText(QString::fromUtf8(item.typed));
         EXPECT_EQ(dialog.ReadIntField(edit, 1, 15), item.expected) << item.typed;
         if (item.expected) {
-            EXPECT_TRUE(boxes.texts().isEmpty()) << item.typed;
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << item.typed;
         } else {
-            EXPECT_EQ(boxes.texts(),
+            EXPECT_EQ(boxes.Texts(),
                       QStringList{QStringLiteral("请输入一个介于 1 和 15 之间的整数。")})
                 << item.typed;
             EXPECT_EQ(edit.selectedText(), edit.text());
@@ -95,7 +95,7 @@ TEST_F(SkinTest, WholeNumberFieldsAcceptTheirRangeAndPromptOtherwise) {
     SkinnedMessageBox::ScopedRecorder boxes;
     edit.setText(QStringLiteral("x"));
     EXPECT_EQ(dialog.ReadIntField(edit), std::nullopt);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入一个整数。")});
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
     edit.setText(QStringLiteral("-3"));
     EXPECT_EQ(dialog.ReadIntField(edit), -3);
 }
@@ -109,10 +109,10 @@ TEST_F(SkinTest, MessageBoxRequestsReachTheHandler) {
     EXPECT_EQ(dialog.MessageBoxW(QStringLiteral("继续?"), QString(), QMessageBox::Question,
                                  QMessageBox::Yes | QMessageBox::No),
               QMessageBox::Yes);
-    ASSERT_EQ(boxes.requests().size(), 2);
-    EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("Vantrel"));
-    EXPECT_EQ(boxes.requests()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(boxes.requests()[1].caption.isEmpty());
+    ASSERT_EQ(boxes.Requests().size(), 2);
+    EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral("Vantrel"));
+    EXPECT_EQ(boxes.Requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Requests()[1].caption.isEmpty());
 }
 
 TEST_F(SkinTest, RealMessageBoxNamesTheProgramWhenGivenNoCaption) {

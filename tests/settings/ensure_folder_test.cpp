@@ -20,14 +20,14 @@ protected:
     void SetUp() override {
         TempHomeTest::SetUp();
         previous_ = fs::current_path();
-        fs::current_path(root());
+        fs::current_path(Root());
     }
     void TearDown() override {
         fs::current_path(previous_);
         TempHomeTest::TearDown();
     }
 
-    static std::size_t entriesHere() {
+    static std::size_t EntriesHere() {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator("."), fs::directory_iterator()));
     }
@@ -37,9 +37,9 @@ private:
 };
 
 TEST_F(EnsureFolderTest, EmptyPathIsTrueAndMakesNothing) {
-    const std::size_t before = entriesHere();
+    const std::size_t before = EntriesHere();
     EXPECT_TRUE(EnsureFolder(u""));
-    EXPECT_EQ(entriesHere(), before);
+    EXPECT_EQ(EntriesHere(), before);
 }
 
 TEST_F(EnsureFolderTest, MissingLevelsAreMadeAndADoubledSeparatorCountsOnce) {

@@ -31,7 +31,7 @@ class SettingsFileTest : public TempHomeTest {
 protected:
     // Runs checks as an ordinary user, for whom file modes count.
     void AsNormalUser(const std::function<void()>& checks) {
-        const NormalUserRun run = RunAsNormalUser({root()}, [&] {
+        const NormalUserRun run = RunAsNormalUser({Root()}, [&] {
             checks();
             return !HasFailure();
         });
@@ -42,17 +42,17 @@ protected:
     }
     std::size_t EntriesBesideTheFile() {
         return static_cast<std::size_t>(
-            std::distance(std::filesystem::directory_iterator(settingsFile().parent_path()),
+            std::distance(std::filesystem::directory_iterator(SettingsFile().parent_path()),
                           std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path settingsFile() {
+    std::filesystem::path SettingsFile() {
         Settings settings;
         return FileSystemPath(SettingsFilePath(settings));
     }
 
-    void writeFile(const std::string& bytes) {
-        std::ofstream(settingsFile(), std::ios::binary) << bytes;
+    void WriteFile(const std::string& bytes) {
+        std::ofstream(SettingsFile(), std::ios::binary) << bytes;
     }
 };
 
@@ -75,7 +75,7 @@ bool SameBytes(const SettingsBlock& a, const SettingsBlock& b) {
 TEST_F(SettingsFileTest, FilePathIsTheDataFolderAndItsName) {
     Settings settings;
     EXPECT_EQ(SettingsFilePath(settings),
-              PathText((root() / "config").string()) + u"/" + ProgramBaseName() + u"/vantrel.cfg");
+              PathText((Root() / "config").string()) + u"/" + ProgramBaseName() + u"/vantrel.cfg");
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheDefaultsStay) {
@@ -88,12 +88,12 @@ TEST_F(SettingsFileTest, SaveAndLoadKeepEveryByte) {
     Settings saved;
     saved.setBlock(Pattern(3));
     ASSERT_TRUE(SaveSettings(saved));
-    EXPECT_EQ(std::filesystem::file_size(settingsFile()), 4312u);
+    EXPECT_EQ(std::filesystem::file_size(SettingsFile()), 4312u);
 
     Settings loaded;
     ASSERT_TRUE(LoadSettings(loaded));
     EXPECT_TRUE(SameBytes(loaded.block(), Pattern(3)));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settingsFile().parent_path()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SettingsFile().parent_path()),
                             std::filesystem::directory_iterator()),
               1);
 }
@@ -102,7 +102,7 @@ TEST_F(SettingsFileTest, ShortFileReplacesOnlyTheLeadingBytes) {
     std::string bytes(100, 'a');
     const std::int32_t counts[] = {7, 1};
     std::memcpy(bytes.data(), counts, sizeof counts);
-    writeFile(bytes);
+    WriteFile(bytes);
 
     Settings settings;
     ASSERT_TRUE(LoadSettings(settings));
@@ -123,7 +123,7 @@ TEST_F(SettingsFileTest, CountsOutsideTheDialogRangesAreClampedOnLoad) {
         SettingsBlock block = DefaultSettingsBlock();
         block.threadCount = c.threadCount;
         block.timeoutSeconds = c.timeoutSeconds;
-        writeFile(std::string(reinterpret_cast<const char*>(&block), sizeof block));
+        WriteFile(std::string(reinterpret_cast<const char*>(&block), sizeof block));
         Settings settings;
         ASSERT_TRUE(LoadSettings(settings));
         EXPECT_EQ(settings.threadCount(), c.expectedThreads) << c.threadCount;
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, CountsOutsideTheDialogRangesAreClampedOnLoad) {
 }
 
 TEST_F(SettingsFileTest, UnusableDataFolderMeansDefaultsAndFailedSaves) {
-    std::ofstream(root() / "config") << "a file where the config folder should be";
+    std::ofstream(Root() / "config") << "a file where the config folder should be";
     Settings settings;
     EXPECT_FALSE(LoadSettings(settings));
     EXPECT_FALSE(SaveSettings(settings));
@@ -143,7 +143,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
     Settings saved;
     saved.setBlock(Pattern(4));
     ASSERT_TRUE(SaveSettings(saved));
-    std::filesystem::permissions(settingsFile(), std::filesystem::perms::none);
+    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::none);
 
     AsNormalUser([&] {
         Settings settings;
@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         EXPECT_FALSE(LoadSettings(settings).tellUser) << "told once";
     });
 
-    std::filesystem::permissions(settingsFile(), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(SettingsFile(), std::filesystem::perms::owner_read);
     Settings kept;
     ASSERT_TRUE(LoadSettings(kept));
     EXPECT_TRUE(SameBytes(kept.block(), Pattern(4)));
@@ -170,18 +170,18 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
 }
 
 TEST_F(SettingsFileTest, ASettingsFileLinkThatLoopsIsKeptToo) {
-    std::filesystem::create_directories(settingsFile().parent_path());
-    std::filesystem::create_symlink("vantrel.cfg", settingsFile());
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    std::filesystem::create_symlink("vantrel.cfg", SettingsFile());
     Settings settings;
     const SettingsFileResult load = LoadSettings(settings);
     EXPECT_EQ(load.outcome, Outcome::Unreadable);
     EXPECT_EQ(load.error, ELOOP);
     EXPECT_EQ(SaveSettings(settings).outcome, Outcome::Refused);
-    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(settingsFile())));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(SettingsFile())));
 }
 
 TEST_F(SettingsFileTest, AFolderInTheFilesPlaceMeansDefaultsAndAFailureToldOnce) {
-    std::filesystem::create_directories(settingsFile());
+    std::filesystem::create_directories(SettingsFile());
     Settings settings;
     EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);
     const SettingsFileResult first = SaveSettings(settings);
@@ -191,14 +191,14 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceMeansDefaultsAndAFailureToldOnce)
     const SettingsFileResult second = SaveSettings(settings);
     EXPECT_EQ(second.outcome, Outcome::Failed);
     EXPECT_FALSE(second.tellUser);
-    EXPECT_TRUE(std::filesystem::is_directory(settingsFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
     EXPECT_EQ(EntriesBesideTheFile(), 1u) << "no temporary left";
 }
 
 TEST_F(SettingsFileTest, AReadOnlyDataFolderFailsTheSaveToldOnce) {
-    std::filesystem::create_directories(settingsFile().parent_path());
+    std::filesystem::create_directories(SettingsFile().parent_path());
     std::filesystem::permissions(
-        settingsFile().parent_path(),
+        SettingsFile().parent_path(),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     AsNormalUser([&] {
         Settings settings;
@@ -209,7 +209,7 @@ TEST_F(SettingsFileTest, AReadOnlyDataFolderFailsTheSaveToldOnce) {
         EXPECT_TRUE(first.tellUser);
         EXPECT_FALSE(SaveSettings(settings).tellUser);
     });
-    std::filesystem::permissions(settingsFile().parent_path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(SettingsFile().parent_path(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(SettingsFileTest, KillDuringSaveLeavesTheOldOrTheNewRecord) {

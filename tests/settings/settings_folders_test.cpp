@@ -35,31 +35,31 @@ TEST(ProgramBaseNameTest, NameIsCutAtItsFirstDotAndNeedsAFolder) {
 
 class SettingsFoldersTest : public TempHomeTest {
 protected:
-    std::u16string under(const std::string& relative) {
-        return PathText((root() / relative).string());
+    std::u16string Under(const std::string& relative) {
+        return PathText((Root() / relative).string());
     }
 };
 
 TEST_F(SettingsFoldersTest, DataFolderIsMadeOnceUnderTheConfigFolder) {
     Settings settings;
     const std::u16string folder = DataFolder(settings);
-    EXPECT_EQ(folder, under("config") + u"/settings_test");
+    EXPECT_EQ(folder, Under("config") + u"/settings_test");
     EXPECT_TRUE(FolderExists(folder));
 
-    setenv("XDG_CONFIG_HOME", (root() / "elsewhere").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Root() / "elsewhere").c_str(), 1);
     EXPECT_EQ(DataFolder(settings), folder);
 }
 
 TEST_F(SettingsFoldersTest, DataFolderFallsBackToDotConfig) {
     unsetenv("XDG_CONFIG_HOME");
     Settings settings;
-    EXPECT_EQ(DataFolder(settings), under("home") + u"/.config/settings_test");
+    EXPECT_EQ(DataFolder(settings), Under("home") + u"/.config/settings_test");
 }
 
 TEST_F(SettingsFoldersTest, DefaultDownloadFolderIsMadeUnderDocuments) {
     Settings settings;
     const std::u16string folder = DownloadFolder(settings);
-    EXPECT_EQ(folder, under("home") + u"/Documents/settings_test");
+    EXPECT_EQ(folder, Under("home") + u"/Documents/settings_test");
     EXPECT_TRUE(FolderExists(folder));
     EXPECT_EQ(settings.storedDownloadFolder(), u"");
 
@@ -69,20 +69,20 @@ TEST_F(SettingsFoldersTest, DefaultDownloadFolderIsMadeUnderDocuments) {
 }
 
 TEST_F(SettingsFoldersTest, DocumentsFolderComesFromTheUserDirsFileOrTheEnvironment) {
-    std::filesystem::create_directories(root() / "config");
-    std::ofstream(root() / "config" / "user-dirs.dirs")
+    std::filesystem::create_directories(Root() / "config");
+    std::ofstream(Root() / "config" / "user-dirs.dirs")
         << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
            "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     Settings settings;
-    EXPECT_EQ(DownloadFolder(settings), under("home") + u"/Papers/settings_test");
+    EXPECT_EQ(DownloadFolder(settings), Under("home") + u"/Papers/settings_test");
 
-    setenv("XDG_DOCUMENTS_DIR", (root() / "docs").c_str(), 1);
-    EXPECT_EQ(DownloadFolder(settings), under("docs") + u"/settings_test");
+    setenv("XDG_DOCUMENTS_DIR", (Root() / "docs").c_str(), 1);
+    EXPECT_EQ(DownloadFolder(settings), Under("docs") + u"/settings_test");
 }
 
 TEST_F(SettingsFoldersTest, StoredDownloadFolderIsReturnedUncheckedAndNotMade) {
     Settings settings;
-    const std::u16string stored = under("not/made/yet");
+    const std::u16string stored = Under("not/made/yet");
     settings.setDownloadFolder(stored);
     EXPECT_EQ(DownloadFolder(settings), stored);
     EXPECT_FALSE(FolderExists(stored));

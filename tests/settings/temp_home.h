@@ -11,13 +11,13 @@
 class TempHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(root() / "home");
-        setenv("HOME", (root() / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
+        std::filesystem::create_directories(Root() / "home");
+        setenv("HOME", (Root() / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Root() / "config").c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
     }
 
-    const std::filesystem::path& root() const { return root_.Path(); }
+    const std::filesystem::path& Root() const { return root_.Path(); }
 
 private:
     TempFolder root_;

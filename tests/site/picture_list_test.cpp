@@ -37,9 +37,9 @@ std::string PictureJson(int first, int count) {
 std::vector<PictureRequest> RequestsWhenEveryPageIsFull(std::int32_t wanted,
                                                         std::int32_t albumCount) {
     std::vector<PictureRequest> made;
-    for (PictureRequests requests(wanted, albumCount); !requests.done();) {
-        made.push_back(requests.current());
-        requests.answered(true, static_cast<std::size_t>(made.back().count));
+    for (PictureRequests requests(wanted, albumCount); !requests.Done();) {
+        made.push_back(requests.Current());
+        requests.Answered(true, static_cast<std::size_t>(made.back().count));
     }
     return made;
 }
@@ -68,9 +68,9 @@ TEST(PictureRequestsTest, AsksFullPagesThenAlwaysTheRest) {
 TEST(PictureRequestsTest, ASaturatedCountIsPlannedOnePageAtATimeWithoutOverflow) {
     const std::int32_t most = std::numeric_limits<std::int32_t>::max();
     PictureRequests shortAlbum(most, most);
-    EXPECT_EQ(shortAlbum.current(), (PictureRequest{1, 200}));
-    shortAlbum.answered(true, 12);
-    EXPECT_TRUE(shortAlbum.done());
+    EXPECT_EQ(shortAlbum.Current(), (PictureRequest{1, 200}));
+    shortAlbum.Answered(true, 12);
+    EXPECT_TRUE(shortAlbum.Done());
 
     const std::vector<PictureRequest> all = RequestsWhenEveryPageIsFull(most, most);
     ASSERT_EQ(all.size(), 10737419u);
@@ -79,12 +79,12 @@ TEST(PictureRequestsTest, ASaturatedCountIsPlannedOnePageAtATimeWithoutOverflow)
 
 TEST(PictureRequestsTest, AShortPageEndsTheAlbumAndAMissingOneDoesNot) {
     PictureRequests requests(1000, 1000);
-    requests.answered(false, 0);
-    EXPECT_EQ(requests.current(), (PictureRequest{2, 200}));
-    requests.answered(true, 200);
-    EXPECT_EQ(requests.current(), (PictureRequest{3, 200}));
-    requests.answered(true, 199);
-    EXPECT_TRUE(requests.done());
+    requests.Answered(false, 0);
+    EXPECT_EQ(requests.Current(), (PictureRequest{2, 200}));
+    requests.Answered(true, 200);
+    EXPECT_EQ(requests.Current(), (PictureRequest{3, 200}));
+    requests.Answered(true, 199);
+    EXPECT_TRUE(requests.Done());
 }
 
 TEST_F(PictureListTest, AddressesFillTheQueryInOrder) {

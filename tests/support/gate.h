@@ -6,11 +6,11 @@
 // Holds threads in wait() until someone opens it; stays open.
 class Gate {
 public:
-    void wait() {
+    void Wait() {
         std::unique_lock lock(mutex_);
         opened_.wait(lock, [this] { return open_; });
     }
-    void open() {
+    void Open() {
         std::lock_guard lock(mutex_);
         open_ = true;
         opened_.notify_all();

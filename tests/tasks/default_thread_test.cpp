@@ -105,7 +105,7 @@ public:
             {CurrentThreadId(),
              DefaultThreadContainer::Instance().findThread(CurrentThreadId())->threadId()});
         if (gate_ != nullptr) {
-            gate_->wait();
+            gate_->Wait();
         }
     }
     bool autoDelete() const override { return false; }
@@ -145,7 +145,7 @@ TEST(DefaultThreadTest, StartReturnsWithTheThreadIdAlreadyRecorded) {
         ASSERT_TRUE(thread->start());
         // Still alive here: its run waits on the gate.
         const std::uint32_t afterStart = thread->threadId();
-        gate.open();
+        gate.Open();
         EXPECT_EQ(afterStart, ids->get_future().get().first);
         deleted->get_future().wait();
     }

@@ -23,18 +23,18 @@ struct Journal {
     std::atomic<int> deleted{0};
     std::atomic<int> cancelled{0};
 
-    std::vector<int> startedSoFar() {
+    std::vector<int> StartedSoFar() {
         std::lock_guard lock(mutex);
         return started;
     }
-    void noteDeletion() {
+    void NoteDeletion() {
         {
             std::lock_guard lock(mutex);
             lastDeletion = std::chrono::steady_clock::now();
         }
         deleted.fetch_add(1);
     }
-    std::chrono::steady_clock::time_point lastDeletionTime() {
+    std::chrono::steady_clock::time_point LastDeletionTime() {
         std::lock_guard lock(mutex);
         return lastDeletion;
     }
@@ -50,7 +50,7 @@ public:
           gate_(gate),
           created_(created),
           autoDelete_(autoDelete) {}
-    ~ProbeTask() override { journal_.noteDeletion(); }
+    ~ProbeTask() override { journal_.NoteDeletion(); }
 
     void run() override {
         {
@@ -58,7 +58,7 @@ public:
             journal_.started.push_back(id_);
         }
         if (gate_ != nullptr) {
-            gate_->wait();
+            gate_->Wait();
         }
     }
     bool autoDelete() const override { return autoDelete_; }
@@ -66,7 +66,7 @@ public:
     void cancel() override {
         journal_.cancelled.fetch_add(1);
         if (gate_ != nullptr) {
-            gate_->open();
+            gate_->Open();
         }
     }
     std::int64_t creationTime() const override {

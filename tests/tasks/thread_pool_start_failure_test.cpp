@@ -49,7 +49,7 @@ TEST(ThreadPoolStartFailureTest, WorkerWithoutThreadLeavesAndItsTaskGoesBackToTh
     pool.execute(queued[0]);
     pool.execute(new ProbeTask(journal, 1));
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar().size(), 2u);
+    EXPECT_EQ(journal.StartedSoFar().size(), 2u);
     EXPECT_EQ(journal.deleted.load(), 2);
 }
 
@@ -65,9 +65,9 @@ TEST(ThreadPoolStartFailureTest, RaisingTheThreadCountSkipsAWorkerThatCannotStar
     refusals = 1;
     pool.setThreadCount(3);
     EXPECT_EQ(pool.liveCount(), 2);
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar().size(), 3u);
+    EXPECT_EQ(journal.StartedSoFar().size(), 3u);
     EXPECT_EQ(journal.deleted.load(), 3);
 }
 

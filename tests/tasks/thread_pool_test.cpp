@@ -97,15 +97,15 @@ TEST(ThreadPoolTest, TwelveTasksOnFiveThreadsQueueSevenAndWorkersEndWhenDry) {
     EXPECT_EQ(pool.liveCount(), 5);
     // a worker counts as busy a moment before its task's run begins
     ASSERT_TRUE(
-        WaitUntil([&] { return pool.busyCount() == 5 && journal.startedSoFar().size() == 5; }));
-    std::vector<int> first = journal.startedSoFar();
+        WaitUntil([&] { return pool.busyCount() == 5 && journal.StartedSoFar().size() == 5; }));
+    std::vector<int> first = journal.StartedSoFar();
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4}));
 
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
     EXPECT_EQ(journal.deleted.load(), 12);
-    EXPECT_EQ(journal.startedSoFar().size(), 12u);
+    EXPECT_EQ(journal.StartedSoFar().size(), 12u);
     EXPECT_EQ(pool.state(), State::Running);
 }
 
@@ -126,9 +126,9 @@ TEST(ThreadPoolTest, QueuedTasksRunEarliestCreatedFirstAndReofferedTasksGoAhead)
     for (IMonitor* task : taken) {
         pool.execute(task);
     }
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 8; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 2, 5, 1, 3, 4, 6, 7}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0, 2, 5, 1, 3, 4, 6, 7}));
 }
 
 TEST(ThreadPoolTest, RaisingTheThreadCountStartsWorkersOnlyForQueuedTasks) {
@@ -143,7 +143,7 @@ TEST(ThreadPoolTest, RaisingTheThreadCountStartsWorkersOnlyForQueuedTasks) {
     pool.setThreadCount(8);
     EXPECT_EQ(pool.liveCount(), 7);
     EXPECT_TRUE(WaitUntil([&] { return pool.busyCount() == 7; }));
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
     EXPECT_EQ(journal.deleted.load(), 7);
 }
@@ -160,9 +160,9 @@ TEST(ThreadPoolTest, LoweringTheThreadCountStopsNoWorkerAndTheQueueStillDrains) 
     pool.setThreadCount(2);
     EXPECT_EQ(pool.liveCount(), 5);
     EXPECT_EQ(pool.busyCount(), 5);
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar().size(), 7u);
+    EXPECT_EQ(journal.StartedSoFar().size(), 7u);
 }
 
 TEST(ThreadPoolTest, DrainingPoolRefusesTasksButRunsTheQueuedOnes) {
@@ -181,9 +181,9 @@ TEST(ThreadPoolTest, DrainingPoolRefusesTasksButRunsTheQueuedOnes) {
     EXPECT_EQ(journal.deleted.load(), 1);
     delete kept;
 
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.state() == State::Stopped; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0, 1}));
     EXPECT_EQ(pool.liveCount(), 0);
 }
 
@@ -203,9 +203,9 @@ TEST(ThreadPoolTest, ShutdownCancelsTheRunningTaskAndHandsBackTheQueuedOnes) {
     EXPECT_EQ(pool.state(), State::ShuttingDown);
     EXPECT_EQ(pool.execute(new ProbeTask(journal, 4)), -2);
 
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.state() == State::Stopped; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0}));
     for (IMonitor* task : queued) {
         delete task;
     }
@@ -230,9 +230,9 @@ TEST(ThreadPoolTest, RemoveTakesAQueuedTaskOutOnce) {
     EXPECT_TRUE(pool.remove(waiting));
     EXPECT_FALSE(pool.remove(waiting));
     delete waiting;
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0}));
 }
 
 TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
@@ -245,9 +245,9 @@ TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
     }
     EXPECT_EQ(pool.execute(new ProbeTask(journal, 3)), 0);
     EXPECT_EQ(journal.deleted.load(), 1);
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(ThreadPoolTest, OfferToAFullQueueLeavesTheTaskToTheCallerUntilRoomFrees) {
@@ -261,10 +261,10 @@ TEST(ThreadPoolTest, OfferToAFullQueueLeavesTheTaskToTheCallerUntilRoomFrees) {
     auto* late = new ProbeTask(journal, 3);
     EXPECT_EQ(pool.offer(late), ThreadPool::kNoRoom);
     EXPECT_EQ(journal.deleted.load(), 0);
-    gate.open();
+    gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool.offer(late) == 0; }));
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(journal.deleted.load(), 4);
 }
 
@@ -274,7 +274,7 @@ TEST(ThreadPoolTest, IdleWorkerEndsAfterOneShortWait) {
     pool.execute(new ProbeTask(journal, 0));
     ASSERT_TRUE(WaitUntil([&] { return pool.liveCount() == 0; }));
     // timed from the deletion itself: a watcher may notice it late, never early
-    EXPECT_GE(std::chrono::steady_clock::now() - journal.lastDeletionTime(),
+    EXPECT_GE(std::chrono::steady_clock::now() - journal.LastDeletionTime(),
               std::chrono::milliseconds(10));
 }
 
@@ -288,7 +288,7 @@ TEST(ThreadPoolTest, DestructorCancelsTheRunningTaskAndDeletesTheQueuedOnes) {
     pool->execute(new ProbeTask(journal, 2));
     pool.reset();
     EXPECT_EQ(journal.deleted.load(), 3);
-    EXPECT_EQ(journal.startedSoFar(), (std::vector<int>{0}));
+    EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0}));
 }
 
 TEST(ThreadPoolTest, DestructorWaitsForIdleWorkers) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "site/site_urls.h"
 #include "skin/norm_button.h"
 #include "skin/skinned_message_box.h"
+#include "support/gate.h"
 #include "support/sample_site_process.h"
 #include "views/catalog_dlg.h"
 
@@ -346,22 +346,13 @@ TEST_F(CatalogDialogLogicTest, PageBoxRefusesTextAndAPageCountOfZeroLeadsToPageO
 class HeldBarList {
 public:
     BarListPage Fetch(std::int32_t page) {
-        std::unique_lock lock(mutex_);
-        released_.wait(lock, [this] { return open_; });
+        released_.Wait();
         return {{u"held"}, page};
     }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        released_.notify_all();
-    }
+    void Release() { released_.Open(); }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool open_ = false;
+    Gate released_;
 };
 
 TEST_F(CatalogDialogLogicTest, StaysResponsiveWhileAReadRunsAndDropsAnAnswerForAnEarlierOpening) {

@@ -30,9 +30,14 @@ void TransferLimiter::SetRates(int requestsPerSecond, int kilobytesPerSecond) {
     if (bytes != bytes_.unitsPerSecond) {
         bytes_ = {bytes, now};
     }
+    pacingRequests_.store(requests > 0, std::memory_order_relaxed);
+    pacingBytes_.store(bytes > 0, std::memory_order_relaxed);
 }
 
 bool TransferLimiter::AwaitRequest(const std::function<bool()>& stop) {
+    if (!pacingRequests_.load(std::memory_order_relaxed)) {
+        return true;
+    }
     Clock::time_point slot;
     {
         std::lock_guard lock(mutex_);
@@ -45,6 +50,9 @@ bool TransferLimiter::AwaitRequest(const std::function<bool()>& stop) {
 }
 
 bool TransferLimiter::AwaitBytes(int64_t bytes, const std::function<bool()>& stop) {
+    if (!pacingBytes_.load(std::memory_order_relaxed)) {
+        return true;
+    }
     Clock::time_point slot;
     {
         std::lock_guard lock(mutex_);

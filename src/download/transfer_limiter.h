@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,9 @@ private:
     bool WaitUntil(Clock::time_point slot, const std::function<bool()>& stop);
 
     Seams seams_;
+    // read without the lock, so an unpaced worker never waits for another
+    std::atomic<bool> pacingRequests_{false};
+    std::atomic<bool> pacingBytes_{false};
     std::mutex mutex_;
     Pace requests_;
     Pace bytes_;

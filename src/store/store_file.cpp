@@ -123,5 +123,10 @@ StoreFileOpened OpenStoreFile(const std::u16string& path) {
 }
 
 bool OpenStoreReader(const std::u16string& path, std::unique_ptr<SqliteDatabase>& database) {
-    return SqliteDatabase::Open(FileSystemPath(path), database) == SQLITE_OK;
+    if (SqliteDatabase::Open(FileSystemPath(path), database) != SQLITE_OK) {
+        return false;
+    }
+    // look-ups read the archive's pages through a mapping, without a system call each
+    database->Execute("PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768");
+    return true;
 }

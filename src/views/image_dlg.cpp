@@ -101,7 +101,8 @@ bool CImageDlg::ShowImageFile(const std::u16string& caption, const std::u16strin
 void CImageDlg::LoadPicture(const QString& path) {
     const QFileInfo file(path);
     const QDateTime stamp = file.exists() ? file.lastModified() : QDateTime();
-    if (!shown_.isNull() && path == decodedPath_ && stamp == decodedStamp_ && stamp.isValid()) {
+    if (!shown_.isNull() && path == decodedPath_ && stamp == decodedStamp_ && stamp.isValid() &&
+        shown_.devicePixelRatio() == devicePixelRatioF()) {
         return;
     }
     decodedPath_ = path;
@@ -115,7 +116,10 @@ void CImageDlg::LoadPicture(const QString& path) {
     }
     naturalSize_ = picture.size();
     displaySize_ = FittedSize(naturalSize_);
-    shown_ = picture.scaled(displaySize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // at the screen's resolution, so a large picture stays sharp on a high-density screen
+    const qreal ratio = devicePixelRatioF();
+    shown_ = picture.scaled(displaySize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown_.setDevicePixelRatio(ratio);
 }
 
 QRect CImageDlg::PopupRect() const {
@@ -197,8 +201,9 @@ void CImageDlg::paintEvent(QPaintEvent*) {
     if (shown_.isNull()) {
         return;
     }
-    const int pictureHeight = shown_.height();
-    painter.drawImage((width() - shown_.width()) / 2, 0, shown_);
+    const QSize picture = shown_.deviceIndependentSize().toSize();
+    const int pictureHeight = picture.height();
+    painter.drawImage((width() - picture.width()) / 2, 0, shown_);
     painter.setOpacity(kStripOpacity / 255.0);
     painter.fillRect(0, pictureHeight - kStripHeight, width(), kStripHeight, Qt::black);
     painter.setOpacity(1.0);

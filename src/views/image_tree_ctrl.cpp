@@ -111,7 +111,7 @@ std::optional<CImageTreeCtrl::CoverJob> CImageTreeCtrl::MissingCover(int row) co
             return std::nullopt;
         }
         return CoverJob{GetItemText(row, kCoverUrl), GetItemText(row, kPictureCount).toInt(),
-                        iconView()->font(), generation_};
+                        iconView()->font(), iconView()->devicePixelRatioF(), generation_};
     });
 }
 
@@ -123,7 +123,7 @@ bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
     client.SetRequestHeader(u"Referer", referer_);
     client.Get(job.coverUrl.toStdU16String(), false, false);
     const std::string_view body = client.Body();
-    const QImage thumbnail = MakeThumbnail(body, job.pictureCount, job.font);
+    const QImage thumbnail = MakeThumbnail(body, job.pictureCount, job.font, job.devicePixelRatio);
     if (thumbnail.isNull()) {
         return false;
     }

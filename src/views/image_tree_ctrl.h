@@ -57,6 +57,7 @@ private:
         QString coverUrl;
         int pictureCount = 0;
         QFont font;
+        qreal devicePixelRatio = 1.0;
         std::uint64_t generation = 0;
     };
 

@@ -25,7 +25,7 @@ const QImage& StripPicture() {
     return strip;
 }
 
-QImage DecodeSquare(QByteArrayView bytes) {
+QImage DecodeSquare(QByteArrayView bytes, int side) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -34,7 +34,7 @@ QImage DecodeSquare(QByteArrayView bytes) {
     if (!size.isEmpty()) {
         // the JPEG decoder crops and scales while it reads, at a fraction of the full cost
         reader.setClipRect(CenteredSquare(size));
-        reader.setScaledSize(QSize(kThumbnailSide, kThumbnailSide));
+        reader.setScaledSize(QSize(side, side));
         return reader.read();
     }
     QImage whole = reader.read();
@@ -45,8 +45,7 @@ QImage DecodeSquare(QByteArrayView bytes) {
     if (square != whole.rect()) {
         whole = whole.copy(square);
     }
-    return whole.scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
+    return whole.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -60,19 +59,22 @@ QRect CenteredSquare(QSize size) {
     return {0, (h - w) / 2, w, w};
 }
 
-QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font) {
-    const QImage square = DecodeSquare(bytes);
+QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
+                     qreal devicePixelRatio) {
+    const QImage square = DecodeSquare(bytes, qRound(kThumbnailSide * devicePixelRatio));
     if (square.isNull()) {
         return {};
     }
     QImage thumbnail;
     if (square.hasAlphaChannel()) {
-        thumbnail = QImage(kThumbnailSide, kThumbnailSide, QImage::Format_RGB32);
+        thumbnail = QImage(square.size(), QImage::Format_RGB32);
         thumbnail.fill(Qt::black);
         QPainter(&thumbnail).drawImage(thumbnail.rect(), square);
     } else {
         thumbnail = square.convertToFormat(QImage::Format_RGB32);
     }
+    // the strip and the count are drawn in the list's coordinates, at the screen's resolution
+    thumbnail.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&thumbnail);
     painter.setOpacity(kStripOpacity / 255.0);
     painter.drawImage(QRect(0, kStripTop, kThumbnailSide, kThumbnailSide - kStripTop),

@@ -14,7 +14,9 @@ QRect CenteredSquare(QSize size);
 
 // Decodes a cover, crops it to its centred square, scales it to the thumbnail side and writes
 // "%d张" over a darkened strip at the bottom. A null image when the bytes are not a picture.
-QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font);
+// The image holds side x ratio pixels, for a screen of that device pixel ratio.
+QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
+                     qreal devicePixelRatio = 1.0);
 
 // The placeholder shown until a cover arrives: two circular arrows, its teal key colour
 // transparent.

@@ -127,6 +127,20 @@ TEST(MakeThumbnailTest, CropsScalesDarkensTheStripAndWritesTheCount) {
     }
 }
 
+TEST(MakeThumbnailTest, AtTwiceTheResolutionHoldsTwiceThePixelsForTheSameSide) {
+    const QImage thumbnail = MakeThumbnail(Encode(Banded(300, 200), "PNG"), 12, QFont(), 2.0);
+    EXPECT_EQ(thumbnail.size(), QSize(200, 200));
+    EXPECT_EQ(thumbnail.devicePixelRatio(), 2.0);
+    EXPECT_EQ(thumbnail.deviceIndependentSize(), QSizeF(100, 100));
+    // the same picture, strip and count as at one pixel per list pixel, only finer
+    const QImage single = MakeThumbnail(Encode(Banded(300, 200), "PNG"), 12, QFont());
+    for (const QPoint at : {QPoint(10, 20), QPoint(60, 50), QPoint(5, 72), QPoint(90, 98)}) {
+        const QColor fine = thumbnail.pixelColor(at * 2);
+        const QColor coarse = single.pixelColor(at);
+        EXPECT_LE(std::abs(fine.lightness() - coarse.lightness()), 24) << at.x() << "," << at.y();
+    }
+}
+
 TEST(MakeThumbnailTest, BlendsATransparentCoverOverBlack) {
     QImage cover(120, 120, QImage::Format_ARGB32);
     cover.fill(Qt::transparent);

@@ -1,4 +1,5 @@
 // Bodies handed to a sink as they arrive, and the memory that bodies held in memory may take.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     }
     bool Write(std::string_view bytes) override {
         ++writes;
+        if (onWrite) {
+            onWrite();
+        }
         size += bytes.size();
         kept.append(bytes.substr(0, kKeep - std::min(kKeep, kept.size())));
         return size <= refuseAfter;
@@ -38,6 +42,7 @@ public:
     std::string kept;
     bool refuseBegin = false;
     std::size_t refuseAfter = SIZE_MAX;
+    std::function<void()> onWrite;
 };
 
 class HttpClientSinkTest : public testing::Test {
@@ -64,11 +69,15 @@ protected:
 };
 
 TEST_F(HttpClientSinkTest, BodyGoesToTheSinkAsItArrives) {
-    server.AddReply(ScriptedServer::InPieces(
-        {"HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\nabcd", "efgh", "ijkl"}, milliseconds(30)));
+    // the rest of the body is sent only once the sink has had its first piece
+    ScriptedServer::Reply reply = ScriptedServer::InPieces(
+        {"HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\nabcd", "efgh", "ijkl"}, milliseconds(0));
+    reply.pieces[1].held = true;
+    server.AddReply(reply);
+    sink.onWrite = [this] { server.Release(); };
     ASSERT_EQ(client.Get(Url("/pic"), false, true), 0);
     EXPECT_EQ(sink.kept, "abcdefghijkl");
-    EXPECT_EQ(sink.writes, 3);
+    EXPECT_GE(sink.writes, 2);
     EXPECT_EQ(client.Body(), "");
     EXPECT_TRUE(client.HeadArrived());
     EXPECT_TRUE(client.BodyIsComplete());

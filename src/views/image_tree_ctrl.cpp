@@ -186,8 +186,9 @@ void CImageTreeCtrl::SetStatus(const QString& text) const {
 }
 
 const QPixmap& CImageTreeCtrl::Placeholder() {
-    if (placeholder_.isNull()) {
-        placeholder_ = QPixmap::fromImage(PlaceholderThumbnail());
+    const qreal ratio = iconView()->devicePixelRatioF();
+    if (placeholder_.isNull() || placeholder_.devicePixelRatio() != ratio) {
+        placeholder_ = QPixmap::fromImage(PlaceholderThumbnail(ratio));
     }
     return placeholder_;
 }

@@ -87,10 +87,18 @@ QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
     return thumbnail;
 }
 
-QImage PlaceholderThumbnail() {
-    QImage image = QImage(QStringLiteral(":/images/placeholder.png"))
-                       .copy(0, 0, kThumbnailSide, kThumbnailSide)
+QImage PlaceholderThumbnail(qreal devicePixelRatio) {
+    const bool dense = devicePixelRatio > 1.0;
+    const int drawnSide = dense ? 2 * kThumbnailSide : kThumbnailSide;
+    QImage image = QImage(dense ? QStringLiteral(":/images/placeholder@2x.png")
+                                : QStringLiteral(":/images/placeholder.png"))
+                       .copy(0, 0, drawnSide, drawnSide)
                        .convertToFormat(QImage::Format_ARGB32);
+    const int side = qRound(kThumbnailSide * devicePixelRatio);
+    if (side != drawnSide) {
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

@@ -19,5 +19,5 @@ QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
                      qreal devicePixelRatio = 1.0);
 
 // The placeholder shown until a cover arrives: two circular arrows, its teal key colour
-// transparent.
-QImage PlaceholderThumbnail();
+// transparent. Drawn from the twice-as-dense picture on a screen denser than one pixel a point.
+QImage PlaceholderThumbnail(qreal devicePixelRatio = 1.0);

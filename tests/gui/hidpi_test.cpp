@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
 #include "views/image_tree_ctrl.h"
+#include "views/make_thumbnail.h"
 
 namespace {
 
@@ -45,6 +47,64 @@ int SharpSteps(const QImage& image, int y, int from, int to) {
     return steps;
 }
 
+// Whether a line of the picture appears somewhere in the shown image, pixel for pixel: a
+// picture scaled up from fewer pixels does not hold the dense picture's lines.
+bool ShowsLine(const QImage& shown, const QImage& picture, int line) {
+    const QImage wanted = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage seen = shown.convertToFormat(QImage::Format_RGB32);
+    const auto* row = reinterpret_cast<const QRgb*>(wanted.constScanLine(line));
+    for (int y = 0; y < seen.height(); ++y) {
+        const auto* seenRow = reinterpret_cast<const QRgb*>(seen.constScanLine(y));
+        for (int x = 0; x + wanted.width() <= seen.width(); ++x) {
+            if (std::equal(row, row + wanted.width(), seenRow + x)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+CImageTreeCtrl* MakeList(QWidget* parent, RecordingStatusMonitor* monitor) {
+    auto* list = new CImageTreeCtrl(parent);
+    list->SetCheckBoxes(true);
+    for (int column = 0; column < 5; ++column) {
+        list->InsertColumn(column, QString::number(column), 100);
+    }
+    list->CreateImageList();
+    list->SetMonitor(monitor);
+    list->resize(400, 260);
+    list->show();
+    return list;
+}
+
+TEST(HighDensityTest, ThePlaceholderIsDrawnAtTheScreensDensity) {
+    const QImage placeholder = PlaceholderThumbnail(2.0);
+    EXPECT_EQ(placeholder.size(), QSize(2 * kThumbnailSide, 2 * kThumbnailSide));
+    EXPECT_EQ(placeholder.devicePixelRatio(), 2.0);
+
+    RecordingStatusMonitor monitor;
+    QWidget owner;
+    CImageTreeCtrl* list = MakeList(&owner, &monitor);
+    owner.show();
+    std::atomic<bool> done{false};
+    std::thread adder([&] {
+        list->AddAlbum({u"吧", u"1", u"http://127.0.0.1:1/none.jpg", 7, u"圈"});
+        list->ShowAddedAlbums();
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    adder.join();
+    ASSERT_EQ(list->GetItemCount(), 1);
+
+    const QImage shown = list->iconView()->viewport()->grab().toImage();
+    // a line through both arrows' edges, and one through the upper arrow's head
+    EXPECT_TRUE(ShowsLine(shown, placeholder, 70));
+    EXPECT_TRUE(ShowsLine(shown, placeholder, 90));
+    SaveScreenshot(*list, QStringLiteral("hidpi_placeholder"));
+}
+
 TEST(HighDensityTest, ThumbnailsAreDrawnAtTheScreensDensity) {
     ASSERT_TRUE(kTwiceTheDensity);
     ScriptedServer server;
@@ -57,15 +117,9 @@ TEST(HighDensityTest, ThumbnailsAreDrawnAtTheScreensDensity) {
                               std::to_string(png.size()) + "\r\n\r\n" + png.toStdString()));
 
     RecordingStatusMonitor monitor;
-    CImageTreeCtrl list;
-    list.SetCheckBoxes(true);
-    for (int column = 0; column < 5; ++column) {
-        list.InsertColumn(column, QString::number(column), 100);
-    }
-    list.CreateImageList();
-    list.SetMonitor(&monitor);
-    list.resize(400, 260);
-    list.show();
+    QWidget owner;
+    CImageTreeCtrl& list = *MakeList(&owner, &monitor);
+    owner.show();
     ASSERT_EQ(list.iconView()->devicePixelRatioF(), 2.0);
     std::atomic<bool> done{false};
     std::thread loader([&] {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/vantrel_dlg.h"
+#include "platform/dbus_desktop_notices.h"
 #include "platform/qt_desktop_services.h"
 #include "settings/ensure_folder.h"
 #include "settings/settings.h"
@@ -34,10 +35,11 @@ int CVantrelApp::InitInstance() {
         return 1;
     }
     QtDesktopServices desktop;
+    DbusDesktopNotices notices;
     // without a database the program works as it always has, keeping nothing beyond the settings
     VantrelStore::Opened store =
         VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
-    CVantrelDlg window(desktop, nullptr, store.store.get());
+    CVantrelDlg window(desktop, nullptr, store.store.get(), &notices);
     if (!store.movedAside.empty()) {
         QTimer::singleShot(0, &window,
                            [&window, &store] { window.TellStoreMovedAside(store.movedAside); });

@@ -24,6 +24,7 @@
 #include "views/image_dlg.h"
 #include "views/one_key_param_dlg.h"
 #include "views/other_set_dlg.h"
+#include "views/queue_table_model.h"
 #include "views/search_view.h"
 #include "views/set_basic_dlg.h"
 #include "views/settings_file_notice.h"
@@ -37,7 +38,8 @@ constexpr int kStatusHeight = 22;
 
 }  // namespace
 
-CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStore* store)
+CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStore* store,
+                         IDesktopNotices* notices)
     : CGrayDialogEx(parent, Qt::Window), folderOpener_(desktop), store_(store) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
@@ -45,6 +47,9 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStor
     setAccessibleName(QStringLiteral("Vantrel"));
     CreateMenu();
     CreatePages();
+    if (notices != nullptr) {
+        ReportQueueToDesktop(*notices);
+    }
 
     status_ = new CNormStatic(QString(), this);
     status_->setObjectName(QStringLiteral("statusLine"));
@@ -105,6 +110,15 @@ void CVantrelDlg::CreatePages() {
     // every entry of the row menu fetches again without clearing the requests
     connect(&queueView_->RowMenu(), &QMenu::triggered, this, [this] { statusFeed_.RunBegins(); });
     connect(tabs_, &QTabWidget::currentChanged, this, &CVantrelDlg::OnTabChanged);
+}
+
+void CVantrelDlg::ReportQueueToDesktop(IDesktopNotices& notices) {
+    queueReport_ = std::make_unique<QueueDesktopReport>(notices, queueView_->Queue());
+    QueueTableModel& rows = queueView_->Model();
+    QueueDesktopReport* report = queueReport_.get();
+    connect(&rows, &QueueTableModel::dataChanged, report, &QueueDesktopReport::RowsChanged);
+    connect(&rows, &QueueTableModel::rowsInserted, report, &QueueDesktopReport::RowsChanged);
+    connect(&rows, &QueueTableModel::modelReset, report, &QueueDesktopReport::RowsChanged);
 }
 
 void CVantrelDlg::resizeEvent(QResizeEvent* event) {
@@ -181,14 +195,27 @@ void CVantrelDlg::ClearRequests() {
     pauseRequested_.store(false, std::memory_order_relaxed);
     // a start or resume run begins
     statusFeed_.RunBegins();
+    if (queueReport_) {
+        QMetaObject::invokeMethod(queueReport_.get(), &QueueDesktopReport::RunBegins,
+                                  Qt::QueuedConnection);
+    }
 }
 
-void CVantrelDlg::NotifyQueueStopped() {}
+void CVantrelDlg::NotifyQueueStopped() {
+    if (queueReport_) {
+        // asked on the user-interface thread, where the window's activity is known
+        QMetaObject::invokeMethod(
+            this, [this] { queueReport_->RunEnds(isActiveWindow()); }, Qt::QueuedConnection);
+    }
+}
 
 void CVantrelDlg::AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                               const std::u16string& description, const std::u16string& albumTitle,
                               const std::u16string& barName, const std::u16string& referer) {
     queueView_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
+    if (queueReport_) {
+        queueReport_->AddBar(barName);
+    }
 }
 
 void CVantrelDlg::SetThreadCount(int count) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include <QPointer>
 #include <QTimer>
 
 #include "app/folder_opener_adapter.h"
+#include "app/queue_desktop_report.h"
 #include "app/queue_monitor_adapter.h"
 #include "app/status_feed.h"
 #include "app/status_monitor.h"
@@ -17,6 +19,7 @@ class CDownloadQueueView;
 class CImageDlg;
 class CNormTabCtrl;
 class CSearchView;
+class IDesktopNotices;
 class IDesktopServices;
 class QMenuBar;
 class VantrelStore;
@@ -33,9 +36,10 @@ public:
     static constexpr int kQueueTab = 1;
     static constexpr int kClosePollMs = 1000;
 
-    // With a store the queue lasts in it and "其他设置" is kept there.
+    // With a store the queue lasts in it and "其他设置" is kept there. With notices the desktop
+    // shell hears of the queue's runs.
     explicit CVantrelDlg(IDesktopServices& desktop, QWidget* parent = nullptr,
-                         VantrelStore* store = nullptr);
+                         VantrelStore* store = nullptr, IDesktopNotices* notices = nullptr);
     ~CVantrelDlg() override;
 
     void ReportCount(int count) override;
@@ -91,6 +95,7 @@ protected:
 private:
     void CreateMenu();
     void CreatePages();
+    void ReportQueueToDesktop(IDesktopNotices& notices);
     void OnTabChanged(int index);
     void ShowQueuePage();
     void ShowStatusNow(const QString& text);
@@ -115,4 +120,5 @@ private:
     std::atomic<bool> pauseRequested_{false};
 
     StatusFeed statusFeed_;
+    std::unique_ptr<QueueDesktopReport> queueReport_;
 };

@@ -1,0 +1,85 @@
+#include "app/queue_desktop_report.h"
+
+#include <algorithm>
+
+#include <QString>
+
+#include "download/download_queue.h"
+#include "platform/desktop_notices.h"
+
+QueueDesktopReport::QueueDesktopReport(IDesktopNotices& notices, const DownloadQueue& queue,
+                                       QObject* parent)
+    : QObject(parent), notices_(notices), queue_(queue) {
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(kProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &QueueDesktopReport::ShowProgress);
+}
+
+void QueueDesktopReport::AddBar(const std::u16string& barName) {
+    std::lock_guard lock(barsMutex_);
+    if (std::find(bars_.begin(), bars_.end(), barName) == bars_.end()) {
+        bars_.push_back(barName);
+    }
+}
+
+void QueueDesktopReport::RunBegins() {
+    running_ = true;
+    ShowProgress();
+}
+
+void QueueDesktopReport::RowsChanged() {
+    if (queue_.RowCount() == 0) {
+        std::lock_guard lock(barsMutex_);
+        bars_.clear();
+    }
+    if (running_ && !progressTimer_.isActive()) {
+        progressTimer_.start();
+    }
+}
+
+void QueueDesktopReport::RunEnds(bool seen) {
+    running_ = false;
+    progressTimer_.stop();
+    notices_.HideProgress();
+    if (seen) {
+        return;
+    }
+    const Tally tally = CountRows();
+    notices_.Notify(u"下载结束", BarsText() + QStringLiteral("完成 %1 张，失败 %2 张")
+                                                  .arg(tally.done)
+                                                  .arg(tally.failed)
+                                                  .toStdU16String());
+}
+
+QueueDesktopReport::Tally QueueDesktopReport::CountRows() const {
+    Tally tally;
+    tally.rows = int(queue_.RowCount());
+    for (int row = 0; row < tally.rows; ++row) {
+        const RowStatus status = queue_.Progress(std::size_t(row)).status;
+        tally.finished += IsFinal(status) ? 1 : 0;
+        tally.done += status == RowStatus::Done || status == RowStatus::Skipped ? 1 : 0;
+        tally.failed += status == RowStatus::Failed ? 1 : 0;
+    }
+    return tally;
+}
+
+void QueueDesktopReport::ShowProgress() {
+    if (!running_) {
+        return;
+    }
+    const Tally tally = CountRows();
+    notices_.ShowProgress(tally.rows == 0 ? 0.0 : double(tally.finished) / tally.rows,
+                          tally.rows - tally.finished);
+}
+
+std::u16string QueueDesktopReport::BarsText() {
+    std::lock_guard lock(barsMutex_);
+    if (bars_.empty()) {
+        return {};
+    }
+    std::u16string text = u"贴吧：";
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
+        text += (i == 0 ? u"" : u"、") + bars_[i];
+    }
+    return text + u"\n";
+}

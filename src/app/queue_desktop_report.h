@@ -1,0 +1,51 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+class DownloadQueue;
+class IDesktopNotices;
+
+// Tells the desktop how the queue's runs go: the progress on the task bar entry while a run
+// lasts, and a notification with its bars and counts when it ends unseen. Counts are read from
+// the queue's rows. Used on the user-interface thread, but for AddBar.
+class QueueDesktopReport final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QueueDesktopReport)
+
+public:
+    // The task bar entry follows the rows at most this often.
+    static constexpr int kProgressIntervalMs = 250;
+
+    QueueDesktopReport(IDesktopNotices& notices, const DownloadQueue& queue,
+                       QObject* parent = nullptr);
+
+    // Any thread: a picture of the bar was added to the queue.
+    void AddBar(const std::u16string& barName);
+    void RunBegins();
+    void RowsChanged();
+    void RunEnds(bool seen);
+
+private:
+    struct Tally {
+        int rows = 0;
+        int finished = 0;
+        int done = 0;
+        int failed = 0;
+    };
+
+    Tally CountRows() const;
+    void ShowProgress();
+    std::u16string BarsText();
+
+    IDesktopNotices& notices_;
+    const DownloadQueue& queue_;
+    QTimer progressTimer_;
+    bool running_ = false;
+    std::mutex barsMutex_;
+    std::vector<std::u16string> bars_;
+};

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "download/picture_temporaries.h"
+#include "support/finished_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -51,15 +51,6 @@ std::string Picture(std::size_t size) {
         bytes[i] = static_cast<char>(i * 13 % 251);
     }
     return bytes;
-}
-
-pid_t FinishedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 TEST_P(PictureFileTest, AppearsWholeOnlyWhenCommitted) {

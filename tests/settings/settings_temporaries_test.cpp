@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,18 +14,10 @@
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "support/finished_process.h"
 #include "temp_home.h"
 
 namespace {
-
-pid_t FinishedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
 
 class SettingsTemporariesTest : public TempHomeTest {
 protected:

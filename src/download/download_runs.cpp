@@ -51,8 +51,8 @@ bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& w
             break;
         }
         if (wanted(*entry)) {
-            waiting =
-                OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder, mode);
+            waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
+                                       mode, wanted);
         }
     }
     return waiting;
@@ -132,10 +132,14 @@ bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
 }
 
 bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                                    const std::u16string& folder, FetchMode mode) {
+                                    const std::u16string& folder, FetchMode mode,
+                                    const std::function<bool(const DownloadEntry&)>& wanted) {
+    const DownloadEntry& claimed = *entry;
     std::unique_ptr<DownloadTask> task =
         DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder, mode);
-    if (!task) {
+    // Asked again under the claim: another run's task may have finished the entry since it was
+    // first asked, and fetching it again would take it twice.
+    if (!task || !wanted(claimed)) {
         return true;
     }
     // A full queue would drop the task and the run would end with its entry never taken.

@@ -35,11 +35,13 @@ private:
     // Hands a task to the pool; false when the entry already has one.
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder,
                FetchMode mode);
-    // Hands the entry's task to the pool, waiting while the pool's queue is full: true once the
-    // pool took it (or when the entry already had a task); false when the run stopped waiting
-    // first, and the entry stays Waiting.
+    // Hands the entry's task to the pool if the entry is still wanted once claimed, waiting while
+    // the pool's queue is full: true once the pool took it (or when the entry already had a task
+    // or is no longer wanted); false when the run stopped waiting first, and the entry stays
+    // Waiting.
     bool OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                          const std::u16string& folder, FetchMode mode);
+                          const std::u16string& folder, FetchMode mode,
+                          const std::function<bool(const DownloadEntry&)>& wanted);
     // Offers every entry that is wanted, in list order, as room frees; false when the run
     // stopped waiting first.
     bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,

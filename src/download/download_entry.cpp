@@ -2,12 +2,26 @@
 
 #include "download/row_status.h"
 
+PackedTexts DownloadEntry::Pack(const EntryTexts& texts) {
+    return PackedTexts({texts.mediumUrl, texts.pictureUrl, texts.description, texts.albumTitle,
+                        texts.barName, texts.referer});
+}
+
+EntryTexts DownloadEntry::Texts() const {
+    return {Text(EntryText::MediumUrl),  Text(EntryText::PictureUrl), Text(EntryText::Description),
+            Text(EntryText::AlbumTitle), Text(EntryText::BarName),    Text(EntryText::Referer)};
+}
+
+std::u16string DownloadEntry::Text(EntryText which) const {
+    return texts_.At(static_cast<std::size_t>(which));
+}
+
 std::u16string DownloadEntry::CellText(int column) const {
     switch (column) {
         case kAlbumColumn:
-            return texts_.albumTitle;
+            return Text(EntryText::AlbumTitle);
         case kTaskColumn:
-            return texts_.description;
+            return Text(EntryText::Description);
         default:
             return row_.CellText(column, SequenceNumber());
     }

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "download/download_row.h"
+#include "download/packed_texts.h"
 
 enum class EntryState : int32_t { Waiting = 0, Downloading = 1, Finished = 2 };
 
 // The six texts of AddDownload, in their order.
+enum class EntryText { MediumUrl, PictureUrl, Description, AlbumTitle, BarName, Referer };
 struct EntryTexts {
     std::u16string mediumUrl;
     std::u16string pictureUrl;
@@ -23,12 +25,16 @@ struct EntryTexts {
 // written only by the task that holds the entry's claim, and at most one task holds it.
 class DownloadEntry {
 public:
-    DownloadEntry(EntryTexts texts, std::size_t index, uint64_t generation)
+    // Packing is kept apart so that a list can do it before it takes its lock.
+    static PackedTexts Pack(const EntryTexts& texts);
+    DownloadEntry(PackedTexts texts, std::size_t index, uint64_t generation)
         : texts_(std::move(texts)), index_(index), generation_(generation) {}
     DownloadEntry(const DownloadEntry&) = delete;
     DownloadEntry& operator=(const DownloadEntry&) = delete;
 
-    const EntryTexts& Texts() const { return texts_; }
+    // The texts are kept packed: each read makes copies, so read only the one needed.
+    EntryTexts Texts() const;
+    std::u16string Text(EntryText which) const;
     std::size_t Index() const { return index_; }
     int SequenceNumber() const { return static_cast<int>(index_) + 1; }
     // Which filling of the list the entry belongs to; a cleared list starts a new one.
@@ -47,7 +53,7 @@ public:
     std::u16string CellText(int column) const;
 
 private:
-    const EntryTexts texts_;
+    const PackedTexts texts_;
     const std::size_t index_;
     const uint64_t generation_;
     std::atomic<EntryState> state_{EntryState::Waiting};

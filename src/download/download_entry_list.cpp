@@ -8,12 +8,13 @@ struct DownloadEntryList::Chunk {
 };
 
 std::size_t DownloadEntryList::Append(EntryTexts texts) {
+    PackedTexts packed = DownloadEntry::Pack(texts);
     std::lock_guard lock(mutex_);
     const std::size_t index = count_;
     if (index / kChunkSize == chunks_.size()) {
         chunks_.push_back(std::make_shared<Chunk>());
     }
-    chunks_[index / kChunkSize]->slots[index % kChunkSize].emplace(std::move(texts), index,
+    chunks_[index / kChunkSize]->slots[index % kChunkSize].emplace(std::move(packed), index,
                                                                    generation_);
     ++count_;
     return index;

@@ -19,7 +19,7 @@ void DownloadQueueStatus::ReportProgress(std::int32_t announcedLength, std::int3
                          ElapsedSeconds(startTime_));
     if (++reportCount_ % 5 == 0) {
         host_.monitor.SetStatusText(
-            row_texts::Downloading(sequenceNumber_, received, entry_.Texts().description));
+            row_texts::Downloading(sequenceNumber_, received, entry_.Text(EntryText::Description)));
     }
 }
 

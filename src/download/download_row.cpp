@@ -1,35 +1,57 @@
 #include "download/download_row.h"
 
+#include <thread>
+#include <utility>
+
 #include "download/row_texts.h"
 
+DownloadRow::Lock::Lock(const DownloadRow& row) : locked_(row.locked_) {
+    while (locked_.exchange(true, std::memory_order_acquire)) {
+        while (locked_.load(std::memory_order_relaxed)) {
+            std::this_thread::yield();
+        }
+    }
+}
+
+DownloadRow::Lock::~Lock() {
+    locked_.store(false, std::memory_order_release);
+}
+
 void DownloadRow::Write(const Report& report, const std::u16string& target) {
-    std::lock_guard lock(mutex_);
-    report_ = report;
-    if (IsFinal(report.status)) {
-        target_ = target;
+    const bool final = IsFinal(report.status);
+    // packed, and the old target freed, outside the lock
+    PackedTexts packed = final ? PackedTexts({target}) : PackedTexts();
+    {
+        Lock lock(*this);
+        report_ = report;
+        if (final) {
+            std::swap(target_, packed);
+        }
     }
 }
 
 void DownloadRow::Reset() {
-    std::lock_guard lock(mutex_);
+    PackedTexts old;
+    Lock lock(*this);
     report_ = Report();
-    target_.clear();
+    std::swap(target_, old);
 }
 
 void DownloadRow::Restore(const Report& report, const std::u16string& target) {
-    std::lock_guard lock(mutex_);
+    PackedTexts packed({target});
+    Lock lock(*this);
     report_ = report;
-    target_ = target;
+    std::swap(target_, packed);
 }
 
 DownloadRow::Report DownloadRow::LastReport() const {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     return report_;
 }
 
 std::u16string DownloadRow::Target() const {
-    std::lock_guard lock(mutex_);
-    return target_;
+    const Lock lock(*this);
+    return target_.At(0);
 }
 
 RowProgress DownloadRow::Progress() const {

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
+#include "download/packed_texts.h"
 #include "download/row_progress.h"
 #include "download/row_status.h"
 
@@ -42,9 +42,22 @@ public:
     void ClearUnsaved() { unsaved_.store(false, std::memory_order_release); }
 
 private:
-    mutable std::mutex mutex_;
+    // A row is locked only to copy a report in or out, so a spinning flag of one byte serves
+    // where a mutex would take forty for each of a million rows.
+    class Lock {
+    public:
+        explicit Lock(const DownloadRow& row);
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        ~Lock();
+
+    private:
+        std::atomic<bool>& locked_;
+    };
+
+    mutable std::atomic<bool> locked_{false};
     Report report_;
-    std::u16string target_;
+    PackedTexts target_;
     std::atomic<bool> dirty_{false};
     std::atomic<bool> unsaved_{false};
 };

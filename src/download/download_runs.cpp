@@ -64,7 +64,7 @@ std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder)
         return {};
     }
     QueueRows::EntryRef last = host_.rows.At(count - 1);
-    return last ? PictureFolderText(downloadFolder, BarFolderText(last->Texts().barName))
+    return last ? PictureFolderText(downloadFolder, BarFolderText(last->Text(EntryText::BarName)))
                 : std::u16string();
 }
 

@@ -112,7 +112,7 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
     ApplyTimeoutSetting(client);
     client.SetStatus(&status);
     client.SetBodySink(&file);
-    const int result = client.Get(entry_->Texts().pictureUrl, false, true);
+    const int result = client.Get(entry_->Text(EntryText::PictureUrl), false, true);
     // a cut or undecodable body, or one that never had a head, is never saved, so no picture
     // shows as done that is not whole
     return {status.Stopped(), result == 0 && client.HeadArrived() && client.BodyIsComplete(),
@@ -137,7 +137,7 @@ bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) 
         return false;
     }
     const std::optional<ArchiveRecord> record =
-        host_.journal->Store().FindInArchive(entry_->Texts().pictureUrl);
+        host_.journal->Store().FindInArchive(entry_->Text(EntryText::PictureUrl));
     if (!record || !StillOnDisk(*record)) {
         return false;
     }
@@ -149,8 +149,8 @@ bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) 
 
 void DownloadTask::RecordFetched(const std::u16string& path, int64_t size) {
     if (host_.journal != nullptr) {
-        host_.journal->PictureFetched(
-            {entry_->Texts().pictureUrl, path, size, static_cast<int64_t>(std::time(nullptr))});
+        host_.journal->PictureFetched({entry_->Text(EntryText::PictureUrl), path, size,
+                                       static_cast<int64_t>(std::time(nullptr))});
     }
 }
 
@@ -168,7 +168,7 @@ void DownloadTask::PutBack(const RowBefore& before) {
 
 std::unique_ptr<IInfo> DownloadTask::describe() {
     std::string name =
-        CharsetTransferUtil::Instance().ToBytes(entry_->Texts().description, kGbkCodePage);
+        CharsetTransferUtil::Instance().ToBytes(entry_->Text(EntryText::Description), kGbkCodePage);
     return std::make_unique<DefaultInfo>(std::move(name), 0, 0, false, 0, false);
 }
 

@@ -90,7 +90,7 @@ protected:
         std::set<std::u16string> seen;
         for (std::size_t row = 0; row < rows.Count(); ++row) {
             QueueRows::EntryRef entry = rows.At(row);
-            const std::u16string& url = entry->Texts().pictureUrl;
+            const std::u16string url = entry->Text(EntryText::PictureUrl);
             EXPECT_TRUE(seen.insert(url).second) << "doubled at row " << row;
             EXPECT_EQ(ids_.count(url), 1u) << "unknown entry at row " << row;
             const std::u16string progress = rows.CellText(row, kProgressColumn);

@@ -17,8 +17,7 @@
 #include "settings/file_system_path.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
-#include "site/site_urls.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -57,21 +56,10 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
     return files;
 }
 
-class CliSampleSiteTest : public ::testing::Test {
+class CliSampleSiteTest : public SampleSiteSuite<> {
 protected:
-    static void SetUpTestSuite() { site_ = new SampleSiteProcess; }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(site_->Started()) << site_->Error();
-        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-    }
-
     std::vector<std::string> Arguments(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> all{Narrow(site_->ForumUrl()), Narrow(site_->ImageUrl())};
+        std::vector<std::string> all{Narrow(Site().ForumUrl()), Narrow(Site().ImageUrl())};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return all;
     }
@@ -134,14 +122,10 @@ protected:
         }
         return files;
     }
-
-    static SampleSiteProcess* site_;
     const TempFolder homeFolder_{"vantrel-get"};
     const fs::path home_ = homeFolder_.Path();
     const fs::path pictures_ = home_ / "pictures";
 };
-
-SampleSiteProcess* CliSampleSiteTest::site_ = nullptr;
 
 TEST_F(CliSampleSiteTest, ListShowsThePagesAlbumsAndTheBarsTotals) {
     const CliProcess::Result result = Run({"风景吧", "--list", "--page", "3"});

@@ -12,27 +12,14 @@
 #include "settings/file_system_path.h"
 #include "site/album_page.h"
 #include "site/picture_list.h"
-#include "site/site_urls.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 
 namespace {
 
 constexpr char16_t kBar[] = u"风景";
 
-class SampleSiteQueueTest : public QueueTestFixture {
+class SampleSiteQueueTest : public SampleSiteSuite<QueueTestFixture> {
 protected:
-    static void SetUpTestSuite() {
-        site = new SampleSiteProcess();
-        if (site->Started()) {
-            OverrideSiteUrlsForTesting(site->ForumUrl(), site->ImageUrl());
-        }
-    }
-    static void TearDownTestSuite() {
-        delete site;
-        site = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(site->Started()) << site->Error(); }
-
     AlbumRecord Album(const std::u16string& title) {
         HttpClient client;
         std::vector<AlbumRecord> albums;
@@ -96,11 +83,7 @@ protected:
         }
         return starts;
     }
-
-    static SampleSiteProcess* site;
 };
-
-SampleSiteProcess* SampleSiteQueueTest::site = nullptr;
 
 TEST_F(SampleSiteQueueTest, TwoAlbumsAreSavedWithSequenceNumbersAcrossBoth) {
     Queue(Album(u"雪山"));

@@ -13,11 +13,10 @@
 
 #include "dialog_checks.h"
 #include "site/catalog_page.h"
-#include "site/site_urls.h"
 #include "skin/norm_button.h"
 #include "skin/skinned_message_box.h"
 #include "support/gate.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 #include "views/catalog_dlg.h"
 
 namespace {
@@ -107,28 +106,12 @@ private:
     CCatalogDlg& dialog_;
 };
 
-class CatalogDialogTest : public dialog_checks::StyledDialogTest {
+class CatalogDialogTest : public SampleSiteSuite<dialog_checks::StyledDialogTest> {
 protected:
-    static void SetUpTestSuite() {
-        dialog_checks::StyledDialogTest::SetUpTestSuite();
-        site_ = new SampleSiteProcess();
-        if (site_->Started()) {
-            OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-        }
-    }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(site_->Started()) << site_->Error(); }
-
-    static SampleSiteProcess* site_;
     CountingSource source_{CatalogSource::Site()};
     CCatalogDlg dialog_{source_.Source()};
     CatalogDialogDriver driver_{dialog_};
 };
-
-SampleSiteProcess* CatalogDialogTest::site_ = nullptr;
 
 TEST_F(CatalogDialogTest, ShowsTheCategoriesASecondAfterOpening) {
     QElapsedTimer clock;

@@ -8,8 +8,7 @@
 #include <QTimer>
 
 #include "gui/main_window_fixture.h"
-#include "site/site_urls.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
 #include "views/search_view.h"
@@ -40,18 +39,10 @@ private:
 };
 
 // The keys a user presses in the main window, against the sample forum.
-class MainWindowKeysTest : public MainWindowTest {
+class MainWindowKeysTest : public SampleSiteSuite<MainWindowTest> {
 protected:
-    static void SetUpTestSuite() { site_ = new SampleSiteProcess; }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(site_->Started()) << site_->Error();
-        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteSuite::SetUp());
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
@@ -83,11 +74,7 @@ protected:
         return WaitFor(
             [this] { return !Albums().IsBusy() && Albums().ImageList().RowCount() == 30; });
     }
-
-    static SampleSiteProcess* site_;
 };
-
-SampleSiteProcess* MainWindowKeysTest::site_ = nullptr;
 
 TEST_F(MainWindowKeysTest, StartsWithTheFocusInTheBarNameBox) {
     ASSERT_NE(Focused(), nullptr);

@@ -37,7 +37,7 @@
 #include "site/site_urls.h"
 #include "skin/skinned_message_box.h"
 #include "support/recording_status_monitor.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 #include "support/scripted_server.h"
 #include "support/wait_until.h"
 #include "views/image_tree_ctrl.h"
@@ -79,7 +79,7 @@ std::vector<Download> DownloadsOf(const AlbumRecord& album, int limit) {
     return downloads;
 }
 
-class SearchViewTest : public ::testing::Test {
+class SearchViewTest : public SampleSiteSuite<> {
 protected:
     static void SetUpTestSuite() {
         // the settings record keeps the data folder it found first: one folder for the process
@@ -87,14 +87,11 @@ protected:
         home_ = &home;
         qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
         qputenv("HOME", home.path().toUtf8());
-        site_ = new SampleSiteProcess;
-        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+        SampleSiteSuite::SetUpTestSuite();
     }
 
-    static void TearDownTestSuite() { delete site_; }
-
     void SetUp() override {
-        ASSERT_TRUE(site_->Started()) << site_->Error();
+        ASSERT_NO_FATAL_FAILURE(SampleSiteSuite::SetUp());
         GetSettings().setDisplayMode(0);
         window_.resize(960, 720);
         view_ = new CSearchView(&window_);
@@ -188,14 +185,12 @@ protected:
     }
 
     static QTemporaryDir* home_;
-    static SampleSiteProcess* site_;
     RecordingStatusMonitor monitor_;
     QWidget window_;
     CSearchView* view_ = nullptr;
 };
 
 QTemporaryDir* SearchViewTest::home_ = nullptr;
-SampleSiteProcess* SearchViewTest::site_ = nullptr;
 
 TEST_F(SearchViewTest, EnterSearchesTheTrimmedBarAndShowsItsFirstPageWithThumbnails) {
     AlbumTotals totals;
@@ -565,7 +560,7 @@ TEST_F(OneKeyTest, AnAbsurdAlbumTotalEndsAtTheFirstPageWithoutAlbums) {
     OverrideSiteUrlsForTesting(forum.BaseUrlText(), u"http://img.test");
 
     StartOneKey(QStringLiteral("风景"), 100000);
-    OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+    OverrideSiteUrlsForTesting(Site().ForumUrl(), Site().ImageUrl());
 
     EXPECT_EQ(monitor_.Downloads().size(), 3u);
     const std::vector<std::string> requests = forum.Requests();
@@ -627,7 +622,7 @@ TEST_F(SearchViewTest, APageThatCannotBeReadOrABarWithoutAlbumsSaysSo) {
         });
     };
     ScriptedServer forum;  // its first connection has no reply: closed at once
-    OverrideSiteUrlsForTesting(forum.BaseUrlText(), site_->ImageUrl());
+    OverrideSiteUrlsForTesting(forum.BaseUrlText(), Site().ImageUrl());
     TypeBarNameAndPressEnter(QStringLiteral("风景"));
     ASSERT_TRUE(WaitForRun());
     EXPECT_TRUE(said(u"无法读取相册页"));
@@ -637,7 +632,7 @@ TEST_F(SearchViewTest, APageThatCannotBeReadOrABarWithoutAlbumsSaysSo) {
     forum.AddReply(ScriptedServer::Whole(AlbumPageReply("0", 0, 0)));
     TypeBarNameAndPressEnter(QStringLiteral("风景"));
     ASSERT_TRUE(WaitForRun());
-    OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+    OverrideSiteUrlsForTesting(Site().ForumUrl(), Site().ImageUrl());
     EXPECT_TRUE(said(u"该贴吧没有相册"));
     EXPECT_EQ(TotalsText(), QStringLiteral("共0个相册 【0】页"));
 }

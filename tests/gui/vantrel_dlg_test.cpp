@@ -19,10 +19,9 @@
 #include "download/naming_rules.h"
 #include "gui/main_window_fixture.h"
 #include "settings/settings_file.h"
-#include "site/site_urls.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 #include "support/scripted_server.h"
 #include "views/advance_set_dlg.h"
 #include "views/download_queue_view.h"
@@ -236,20 +235,8 @@ TEST_F(VantrelDlgTest, ClosingWhileADownloadRunsWaitsForTheWorker) {
 }
 
 // The whole path against the sample forum: search, tick two albums, download.
-class VantrelDlgSiteTest : public MainWindowTest {
+class VantrelDlgSiteTest : public SampleSiteSuite<MainWindowTest> {
 protected:
-    static void SetUpTestSuite() { site_ = new SampleSiteProcess; }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(site_->Started()) << site_->Error();
-        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
-        MainWindowTest::SetUp();
-    }
-
     int RowOfTitle(const std::u16string& title) {
         CImageTreeCtrl& albums = window_->AlbumView().ImageList();
         for (int row = 0; row < albums.RowCount(); ++row) {
@@ -259,11 +246,7 @@ protected:
         }
         return -1;
     }
-
-    static SampleSiteProcess* site_;
 };
-
-SampleSiteProcess* VantrelDlgSiteTest::site_ = nullptr;
 
 bool StartsWith(const QByteArray& bytes, const QByteArray& magic) {
     return bytes.left(magic.size()) == magic;

@@ -8,24 +8,16 @@
 #include "site/bar_list.h"
 #include "site/catalog_page.h"
 #include "site/picture_list.h"
-#include "site/site_urls.h"
-#include "support/sample_site_process.h"
+#include "support/sample_site_suite.h"
 
 namespace {
 
 namespace forum = sample_forum;
 
-class SampleSiteTest : public ::testing::Test {
+class SampleSiteTest : public SampleSiteSuite<> {
 protected:
-    static void SetUpTestSuite() { site_ = new SampleSiteProcess; }
-    static void TearDownTestSuite() {
-        delete site_;
-        site_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(site_->Started()) << site_->Error();
-        OverrideSiteUrlsForTesting(site_->ForumUrl(), site_->ImageUrl());
+        ASSERT_NO_FATAL_FAILURE(SampleSiteSuite::SetUp());
         client.Socket().SetTimeouts(10000);
     }
 
@@ -34,7 +26,7 @@ protected:
         std::vector<AlbumRecord> albums;
         for (const forum::Album& album : bar.albums) {
             albums.push_back({bar.name, std::u16string(album.id.begin(), album.id.end()),
-                              site_->ImageUrl() + u"/forum/" +
+                              Site().ImageUrl() + u"/forum/" +
                                   std::u16string(album.coverPath.begin(), album.coverPath.end()),
                               album.pictureCount, album.title.empty() ? u"【无】" : album.title});
         }
@@ -52,12 +44,8 @@ protected:
         }
         return all;
     }
-
-    static SampleSiteProcess* site_;
     HttpClient client;
 };
-
-SampleSiteProcess* SampleSiteTest::site_ = nullptr;
 
 const forum::Bar& NamedBar(std::u16string_view name) {
     for (const forum::Bar& bar : forum::NamedBars()) {
@@ -102,8 +90,8 @@ TEST_F(SampleSiteTest, ReadsAFourHundredFiftyPictureAlbumInThreeRequests) {
         const std::u16string id(expected[i].id.begin(), expected[i].id.end());
         ASSERT_EQ(pictures[i].pictureId, id) << i;
         EXPECT_EQ(pictures[i].description, expected[i].description) << i;
-        EXPECT_EQ(pictures[i].mediumUrl, site_->ImageUrl() + u"/forum/abpic/item/" + id + u".jpg");
-        EXPECT_EQ(pictures[i].pictureUrl, site_->ImageUrl() + u"/forum/pic/item/" + id + u".jpg");
+        EXPECT_EQ(pictures[i].mediumUrl, Site().ImageUrl() + u"/forum/abpic/item/" + id + u".jpg");
+        EXPECT_EQ(pictures[i].pictureUrl, Site().ImageUrl() + u"/forum/pic/item/" + id + u".jpg");
         EXPECT_EQ(pictures[i].albumTitle, record.title);
     }
 }

@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "cli/cli_process.h"
+#include "support/closed_port.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -20,19 +17,6 @@ protected:
     const TempFolder homeFolder_{"vantrel-get"};
     const std::filesystem::path home_ = homeFolder_.Path();
 };
-
-// A loopback port that nothing listens on: bound, then released.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 TEST_F(CliProgramTest, AWrongCommandLineEndsWithTwoAndTheUsageLine) {
     const CliProcess::Result result = RunCli(VANTREL_GET_EXE, {"风景", "--first", "0"}, home_);

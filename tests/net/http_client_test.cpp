@@ -1,14 +1,11 @@
 #include "net/http_client.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "compression.h"
 #include "http_test_support.h"
 #include "net/charset_transfer_util.h"
+#include "support/closed_port.h"
 #include "support/scripted_server.h"
 
 namespace {
@@ -25,19 +22,6 @@ protected:
     ScriptedServer server;
     HttpClient client;
 };
-
-// A port on which nothing listens: bound once, then released.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 }  // namespace
 

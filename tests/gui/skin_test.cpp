@@ -131,6 +131,17 @@ class TickColouredList final : public CColorListCtrl {
 public:
     int steps = 0;
 
+    // Three albums with check boxes, as the album list shows them.
+    TickColouredList() {
+        SetCheckBoxes(true);
+        InsertColumn(0, QStringLiteral("名称"), 100);
+        InsertColumn(1, QStringLiteral("相片数"), 50);
+        for (int row = 0; row < 3; ++row) {
+            InsertItem(row, QStringLiteral("%1.相册").arg(row + 1));
+            SetItemText(row, 1, QString::number(row * 10));
+        }
+    }
+
 protected:
     void OnNMCustomdraw(int row) override {
         ++steps;
@@ -140,13 +151,6 @@ protected:
 
 TEST_F(SkinTest, ListRowsTakeTheirColoursFromTheTable) {
     TickColouredList list;
-    list.SetCheckBoxes(true);
-    list.InsertColumn(0, QStringLiteral("名称"), 100);
-    list.InsertColumn(1, QStringLiteral("相片数"), 50);
-    for (int row = 0; row < 3; ++row) {
-        list.InsertItem(row, QStringLiteral("%1.相册").arg(row + 1));
-        list.SetItemText(row, 1, QString::number(row * 10));
-    }
     QSignalSpy checks(&list, &CColorListCtrl::checkChanged);
     list.SetCheck(1, true);
     ASSERT_EQ(checks.count(), 1);
@@ -174,13 +178,6 @@ TEST_F(SkinTest, ListRowsTakeTheirColoursFromTheTable) {
 
 TEST_F(SkinTest, ListColoursGoWithTheirRowsAndPaintingOnlyReads) {
     TickColouredList list;
-    list.SetCheckBoxes(true);
-    list.InsertColumn(0, QStringLiteral("名称"), 100);
-    list.InsertColumn(1, QStringLiteral("相片数"), 50);
-    for (int row = 0; row < 3; ++row) {
-        list.InsertItem(row, QStringLiteral("%1.相册").arg(row + 1));
-        list.SetItemText(row, 1, QString::number(row * 10));
-    }
     list.SetCheck(1, true);
     list.SetView(CColorListCtrl::View::Report);
     list.resize(200, 120);

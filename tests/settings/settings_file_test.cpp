@@ -72,6 +72,17 @@ bool SameBytes(const SettingsBlock& a, const SettingsBlock& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The user hears of a failed save once; the saves after it fail as well, untold.
+void ExpectSaveFailsToldOnce(Settings& settings, int error) {
+    const SettingsFileResult first = SaveSettings(settings);
+    EXPECT_EQ(first.outcome, Outcome::Failed);
+    EXPECT_EQ(first.error, error);
+    EXPECT_TRUE(first.tellUser);
+    const SettingsFileResult second = SaveSettings(settings);
+    EXPECT_EQ(second.outcome, Outcome::Failed);
+    EXPECT_FALSE(second.tellUser);
+}
+
 TEST_F(SettingsFileTest, FilePathIsTheDataFolderAndItsName) {
     Settings settings;
     EXPECT_EQ(SettingsFilePath(settings),
@@ -184,13 +195,7 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceMeansDefaultsAndAFailureToldOnce)
     std::filesystem::create_directories(SettingsFile());
     Settings settings;
     EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);
-    const SettingsFileResult first = SaveSettings(settings);
-    EXPECT_EQ(first.outcome, Outcome::Failed);
-    EXPECT_EQ(first.error, EISDIR);
-    EXPECT_TRUE(first.tellUser);
-    const SettingsFileResult second = SaveSettings(settings);
-    EXPECT_EQ(second.outcome, Outcome::Failed);
-    EXPECT_FALSE(second.tellUser);
+    ExpectSaveFailsToldOnce(settings, EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
     EXPECT_EQ(EntriesBesideTheFile(), 1u) << "no temporary left";
 }
@@ -203,11 +208,7 @@ TEST_F(SettingsFileTest, AReadOnlyDataFolderFailsTheSaveToldOnce) {
     AsNormalUser([&] {
         Settings settings;
         EXPECT_EQ(LoadSettings(settings).outcome, Outcome::NoFile);
-        const SettingsFileResult first = SaveSettings(settings);
-        EXPECT_EQ(first.outcome, Outcome::Failed);
-        EXPECT_EQ(first.error, EACCES);
-        EXPECT_TRUE(first.tellUser);
-        EXPECT_FALSE(SaveSettings(settings).tellUser);
+        ExpectSaveFailsToldOnce(settings, EACCES);
     });
     std::filesystem::permissions(SettingsFile().parent_path(), std::filesystem::perms::owner_all);
 }

@@ -55,6 +55,14 @@ void ExpectSameEntry(const StoredEntry& expected, const StoredEntry& actual) {
     EXPECT_EQ(a.target, b.target);
 }
 
+void ExpectSameOptions(const StoreOptions& expected, const StoreOptions& actual) {
+    EXPECT_EQ(expected.restoreQueue, actual.restoreQueue);
+    EXPECT_EQ(expected.skipFetched, actual.skipFetched);
+    EXPECT_EQ(expected.retries, actual.retries);
+    EXPECT_EQ(expected.requestsPerSecond, actual.requestsPerSecond);
+    EXPECT_EQ(expected.kilobytesPerSecond, actual.kilobytesPerSecond);
+}
+
 TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
     ASSERT_NE(OpenStore(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "vantrel.db"));
@@ -65,20 +73,9 @@ TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion
 }
 
 TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
-    StoreOptions defaults = OpenStore()->LoadOptions();
-    EXPECT_TRUE(defaults.restoreQueue);
-    EXPECT_TRUE(defaults.skipFetched);
-    EXPECT_EQ(defaults.retries, 2);
-    EXPECT_EQ(defaults.requestsPerSecond, 0);
-    EXPECT_EQ(defaults.kilobytesPerSecond, 0);
-
+    ExpectSameOptions({true, true, 2, 0, 0}, OpenStore()->LoadOptions());
     ASSERT_TRUE(OpenStore()->SaveOptions({false, false, 5, 10, 500}));
-    const StoreOptions saved = OpenStore()->LoadOptions();
-    EXPECT_FALSE(saved.restoreQueue);
-    EXPECT_FALSE(saved.skipFetched);
-    EXPECT_EQ(saved.retries, 5);
-    EXPECT_EQ(saved.requestsPerSecond, 10);
-    EXPECT_EQ(saved.kilobytesPerSecond, 500);
+    ExpectSameOptions({false, false, 5, 10, 500}, OpenStore()->LoadOptions());
 }
 
 TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {

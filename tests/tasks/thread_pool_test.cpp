@@ -235,14 +235,19 @@ TEST(ThreadPoolTest, RemoveTakesAQueuedTaskOutOnce) {
     EXPECT_EQ(journal.StartedSoFar(), (std::vector<int>{0}));
 }
 
-TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
-    Journal journal;
-    Gate gate;
-    ThreadPool pool(1, 3);
+// A pool with room for three: task 0 holds its one worker at the gate, 1 and 2 wait behind it.
+void FillToCapacity(ThreadPool& pool, Journal& journal, Gate& gate) {
     pool.execute(Gated(journal, 0, gate));
     for (int id : {1, 2}) {
         pool.execute(new ProbeTask(journal, id));
     }
+}
+
+TEST(ThreadPoolTest, TaskFindingTheQueueAtCapacityIsDropped) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(1, 3);
+    FillToCapacity(pool, journal, gate);
     EXPECT_EQ(pool.execute(new ProbeTask(journal, 3)), 0);
     EXPECT_EQ(journal.deleted.load(), 1);
     gate.Open();
@@ -254,10 +259,7 @@ TEST(ThreadPoolTest, OfferToAFullQueueLeavesTheTaskToTheCallerUntilRoomFrees) {
     Journal journal;
     Gate gate;
     ThreadPool pool(1, 3);
-    pool.execute(Gated(journal, 0, gate));
-    for (int id : {1, 2}) {
-        pool.execute(new ProbeTask(journal, id));
-    }
+    FillToCapacity(pool, journal, gate);
     auto* late = new ProbeTask(journal, 3);
     EXPECT_EQ(pool.offer(late), ThreadPool::kNoRoom);
     EXPECT_EQ(journal.deleted.load(), 0);

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +30,29 @@ std::u16string Widened(const std::string& ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
+// In the forked child, so only async-signal-safe calls. The kernel kills the server when the
+// thread that forked it ends, however the test run ends; a parent gone before the signal was
+// armed is caught by the check after it. Why exec failed goes back through failureReport.
+[[noreturn]] void BecomeServer(const char* program, char* const argv[], pid_t parent, int output,
+                               int failureReport) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent &&
+        dup2(output, STDOUT_FILENO) == STDOUT_FILENO) {
+        execve(program, argv, environ);
+    }
+    const int error = errno;
+    [[maybe_unused]] const ssize_t told = write(failureReport, &error, sizeof error);
+    _exit(127);
+}
+
+// The child's exec error, or 0 once exec has closed the report's other end.
+int ExecFailure(int failureReport) {
+    int error = 0;
+    ssize_t got;
+    while ((got = read(failureReport, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
 }  // namespace
 
 SampleSiteProcess::SampleSiteProcess() {
@@ -47,22 +70,36 @@ SampleSiteProcess::~SampleSiteProcess() {
 }
 
 bool SampleSiteProcess::Spawn(const char* program) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    int output[2];
+    int execFailure[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
         error_ = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (pipe2(execFailure, O_CLOEXEC) != 0) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        close(output[0]);
+        close(output[1]);
+        return false;
+    }
     char* const argv[] = {const_cast<char*>(program), const_cast<char*>("--forum-port"),
                           const_cast<char*>("0"),     const_cast<char*>("--image-port"),
                           const_cast<char*>("0"),     nullptr};
-    const int failure = posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    output_ = pipeEnds[0];
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        BecomeServer(program, argv, parent, output[1], execFailure[1]);
+    }
+    const int forkError = errno;
+    close(output[1]);
+    close(execFailure[1]);
+    output_ = output[0];
+    const int failure = pid_ < 0 ? forkError : ExecFailure(execFailure[0]);
+    close(execFailure[0]);
     if (failure != 0) {
+        if (pid_ > 0) {
+            waitpid(pid_, nullptr, 0);
+        }
         pid_ = -1;
         error_ = std::string("cannot start ") + program + ": " + std::strerror(failure);
         return false;

@@ -6,12 +6,14 @@
 
 // Runs the bundled sample forum (tools/sample-site) for a test: the constructor starts it on
 // ephemeral loopback ports and waits until both hosts listen; the destructor stops and reaps it.
+// Should the test run end without the destructor (killed, or a time-out), the server is killed
+// with the thread that made this object, so make it on a thread that lives as long as it does.
 //
 //   SampleSiteProcess site;
 //   ASSERT_TRUE(site.Started()) << site.Error();
 //   OverrideSiteUrlsForTesting(site.ForumUrl(), site.ImageUrl());
 //
-// Start it once per test suite (SetUpTestSuite) where several tests share it. What the forum
+// Where several tests share one, derive the suite from SampleSiteSuite. What the forum
 // holds is in tools/sample-site/sample_forum.h (link vantrel_sample_forum); picture and cover
 // bytes are not in that model: fetch them from ImageUrl() to compare.
 // Only built usefully when the sample forum is (VANTREL_GUI on); guard tests with

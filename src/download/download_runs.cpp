@@ -153,11 +153,21 @@ bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumbe
 }
 
 void DownloadRuns::WaitForPool(bool cancelEndsWait) {
-    while (pool_.liveCount() > 0 && KeepWaiting(cancelEndsWait)) {
+    // The pool's own wait is the 10 ms poll: the run ends as its last task does, not 10 ms later
+    // when the idle workers have gone.
+    while (!pool_.waitUntilIdle(kPollInterval) && StillWaiting(cancelEndsWait)) {
     }
 }
 
 bool DownloadRuns::KeepWaiting(bool cancelEndsWait) {
+    if (!StillWaiting(cancelEndsWait)) {
+        return false;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+    return true;
+}
+
+bool DownloadRuns::StillWaiting(bool cancelEndsWait) {
     if (Closing()) {
         return false;
     }
@@ -167,11 +177,7 @@ bool DownloadRuns::KeepWaiting(bool cancelEndsWait) {
         paused_.Append(queued);
         return false;
     }
-    if (cancelEndsWait && host_.monitor.IsCancelRequested()) {
-        return false;
-    }
-    std::this_thread::sleep_for(kPollInterval);
-    return true;
+    return !(cancelEndsWait && host_.monitor.IsCancelRequested());
 }
 
 bool DownloadRuns::SleepUnlessClosing(int milliseconds) {

@@ -46,10 +46,13 @@ private:
     // stopped waiting first.
     bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
                     const std::u16string& downloadFolder, FetchMode mode);
+    // Until no task is queued or running, or the run stops waiting.
     void WaitForPool(bool cancelEndsWait);
     // One poll of a wait: false when the run stops waiting (closing, a pause, which takes the
     // queued tasks back, or a cancel when it ends the wait); otherwise sleeps 10 ms.
     bool KeepWaiting(bool cancelEndsWait);
+    // The same without the sleep.
+    bool StillWaiting(bool cancelEndsWait);
     bool SleepUnlessClosing(int milliseconds);
     // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
     std::u16string LastBarFolder(const std::u16string& downloadFolder) const;

@@ -56,6 +56,8 @@ std::int32_t ThreadPool::offer(IMonitor* task) {
             worker = createWorker(task);
         } else if (!enqueue(task, created)) {
             return kNoRoom;
+        } else if (idleWorkers_ > 0) {
+            taskQueued_.notify_one();
         } else if (liveWorkers_.load() == 0) {
             // every worker left after the count was read: someone must take the task
             worker = createWorker(nullptr);
@@ -96,6 +98,8 @@ std::vector<IMonitor*> ThreadPool::shutdown() {
     if (liveWorkers_.load() == 0) {
         state_.store(State::Stopped);
     }
+    taskQueued_.notify_all();
+    notifyIfIdle();
     return queued;
 }
 
@@ -125,9 +129,33 @@ int ThreadPool::liveCount() {
     return liveWorkers_.load();
 }
 
+bool ThreadPool::waitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    ++idleWaiters_;
+    const bool settled = becameIdle_.wait_for(lock, timeout, [this] { return idle(); });
+    --idleWaiters_;
+    return settled;
+}
+
+bool ThreadPool::idle() const {
+    if (liveWorkers_.load() == 0) {
+        return true;
+    }
+    return queue_.empty() && std::none_of(workers_.begin(), workers_.end(), [](const Worker* w) {
+               return w->currentTask_ != nullptr || w->initialTask_ != nullptr;
+           });
+}
+
+void ThreadPool::notifyIfIdle() {
+    if (idleWaiters_ > 0 && idle()) {
+        becameIdle_.notify_all();
+    }
+}
+
 void ThreadPool::moveQueuedInto(std::vector<IMonitor*>& tasks) {
     std::lock_guard lock(mutex_);
     tasks = takeAllQueued();
+    notifyIfIdle();
 }
 
 bool ThreadPool::remove(IMonitor* task) {
@@ -138,6 +166,7 @@ bool ThreadPool::remove(IMonitor* task) {
         return false;
     }
     queue_.erase(found);
+    notifyIfIdle();
     return true;
 }
 
@@ -171,6 +200,7 @@ void ThreadPool::abandonWorker(Worker* worker) {
     liveWorkers_.fetch_sub(1);
     if (worker->initialTask_ != nullptr) {
         insertByCreationTime(worker->initialTask_, worker->initialTask_->creationTime());
+        taskQueued_.notify_one();
     }
     // The thread never ran, so it is deleted here, and with it the worker it owns.
     delete worker->thread_;
@@ -180,6 +210,7 @@ void ThreadPool::abandonWorker(Worker* worker) {
         (state_.load() == State::Draining || state_.load() == State::ShuttingDown)) {
         state_.store(State::Stopped);
     }
+    notifyIfIdle();
 }
 
 bool ThreadPool::enqueue(IMonitor* task, std::int64_t created) {
@@ -216,19 +247,24 @@ std::vector<IMonitor*> ThreadPool::takeAllQueued() {
     return tasks;
 }
 
-IMonitor* ThreadPool::takeNext(Worker& worker) {
-    if (state_.load() == State::ShuttingDown || state_.load() == State::Stopped) {
-        return nullptr;
+IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
+    std::unique_lock lock(mutex_);
+    const auto taking = [this] {
+        return state_.load() != State::ShuttingDown && state_.load() != State::Stopped;
+    };
+    if (taking() && queue_.empty()) {
+        // A task offered meanwhile is taken at once: were it left to the end of the wait, a
+        // worker that leaves would not be replaced while the queue still holds tasks.
+        ++idleWorkers_;
+        taskQueued_.wait_for(lock, kIdleWait, [&] { return !queue_.empty() || !taking(); });
+        --idleWorkers_;
     }
-    {
-        std::lock_guard lock(mutex_);
-        if (!queue_.empty()) {
-            worker.currentTask_ = queue_.front().task;
-            queue_.pop_front();
-            return worker.currentTask_;
-        }
+    if (taking() && !queue_.empty()) {
+        worker.currentTask_ = queue_.front().task;
+        queue_.pop_front();
+        return worker.currentTask_;
     }
-    std::this_thread::sleep_for(kIdleWait);
+    leave(worker);
     return nullptr;
 }
 
@@ -237,6 +273,7 @@ void ThreadPool::leave(Worker& worker) {
     workers_.erase(&worker);
     if (liveWorkers_.fetch_sub(1) == 1) {
         settleWithoutWorkers();
+        notifyIfIdle();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <set>
@@ -11,8 +13,9 @@
 class IMonitor;
 
 // Runs monitors on at most threadCount self-deleting worker threads, started on demand; a worker
-// ends as soon as it finds the queue empty after one 10 ms wait. Waiting tasks run earliest
-// creation time first. Every operation may be called from any thread.
+// ends as soon as it finds the queue empty after one 10 ms wait, which a newly queued task cuts
+// short. Waiting tasks run earliest creation time first. Every operation may be called from any
+// thread.
 class ThreadPool {
 public:
     class Worker;
@@ -40,6 +43,10 @@ public:
     void setThreadCount(std::uint32_t threadCount);
     int busyCount();
     int liveCount();
+    // Waits at most timeout until no task is queued and no worker holds one, or no worker is
+    // alive; answers whether that is so. Unlike liveCount reaching 0, this does not wait for idle
+    // workers to end.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
     // Replaces the list's content with the queued tasks, in queue order, and empties the queue.
     void moveQueuedInto(std::vector<IMonitor*>& tasks);
     // Takes the first queue entry equal to task out of the queue.
@@ -56,8 +63,13 @@ private:
     void abandonWorker(Worker* worker);
     bool enqueue(IMonitor* task, std::int64_t created);
     void insertByCreationTime(IMonitor* task, std::int64_t created);
-    IMonitor* takeNext(Worker& worker);
+    // Null once the worker has left the pool, which it does in the same hold of the lock that
+    // found the queue still empty.
+    IMonitor* takeNextOrLeave(Worker& worker);
     void leave(Worker& worker);
+    bool idle() const;
+    // Called under the lock whenever a task or worker may have been the last one.
+    void notifyIfIdle();
     void settleWithoutWorkers();
 
     // A waiting task with its creation time, read once as it is queued: placing a later task
@@ -72,6 +84,11 @@ private:
     std::atomic<State> state_{State::Running};
     std::deque<Queued> queue_;
     DefaultMutex mutex_;
+    std::condition_variable_any taskQueued_;
+    // workers in their idle wait: an offer wakes one only when there is one
+    std::uint32_t idleWorkers_ = 0;
+    std::condition_variable_any becameIdle_;
+    std::uint32_t idleWaiters_ = 0;
     std::set<Worker*> workers_;
     std::atomic<std::uint32_t> threadCount_;
     const std::uint32_t capacity_;

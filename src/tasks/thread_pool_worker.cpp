@@ -15,7 +15,7 @@ void ThreadPool::Worker::run() {
         initialTask_ = nullptr;
     }
     IMonitor* task = currentTask_;
-    while (task != nullptr || (task = pool_.takeNext(*this)) != nullptr) {
+    while (task != nullptr || (task = pool_.takeNextOrLeave(*this)) != nullptr) {
         if (!task->isCancelled()) {
             busy_.store(true);
             task->run();
@@ -27,10 +27,10 @@ void ThreadPool::Worker::run() {
             delete task;
         }
         currentTask_ = nullptr;
+        pool_.notifyIfIdle();
         task = nullptr;
     }
-    // The last use of the pool: it may be destroyed as soon as this returns.
-    pool_.leave(*this);
+    // The worker has left: the pool may already be destroyed.
 }
 
 bool ThreadPool::Worker::autoDelete() const {

@@ -280,6 +280,36 @@ TEST(ThreadPoolTest, IdleWorkerEndsAfterOneShortWait) {
               std::chrono::milliseconds(10));
 }
 
+TEST(ThreadPoolTest, AWorkerInItsIdleWaitTakesATaskOfferedMeanwhile) {
+    Journal journal;
+    Gate gate;
+    ThreadPool pool(2, 10);
+    pool.execute(Gated(journal, 0, gate));
+    pool.execute(new ProbeTask(journal, 1));
+    ASSERT_TRUE(WaitUntil([&] { return journal.deleted.load() == 1; }));
+    // both workers are alive, so this one is queued: the idle worker must take it, as the other
+    // stays busy until the gate opens
+    pool.execute(new ProbeTask(journal, 2));
+    EXPECT_TRUE(WaitUntil([&] { return journal.deleted.load() == 2; }));
+    gate.Open();
+}
+
+TEST(ThreadPoolTest, WaitUntilIdleAnswersOnceNoTaskIsQueuedOrHeld) {
+    EXPECT_TRUE(ThreadPool(1, 10).waitUntilIdle(std::chrono::milliseconds(0)));
+    Journal journal;
+    Gate first, second;
+    ThreadPool pool(1, 10);
+    pool.execute(Gated(journal, 0, first));
+    pool.execute(Gated(journal, 1, second));
+    EXPECT_FALSE(pool.waitUntilIdle(std::chrono::milliseconds(1)));
+    first.Open();
+    // the worker passes from the first task to the second: never idle in between
+    EXPECT_FALSE(pool.waitUntilIdle(std::chrono::milliseconds(20)));
+    second.Open();
+    EXPECT_TRUE(pool.waitUntilIdle(std::chrono::seconds(120)));
+    EXPECT_EQ(journal.deleted.load(), 2);
+}
+
 TEST(ThreadPoolTest, DestructorCancelsTheRunningTaskAndDeletesTheQueuedOnes) {
     Journal journal;
     Gate gate;

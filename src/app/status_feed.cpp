@@ -18,9 +18,10 @@ bool IsTransferText(const QString& text) {
 
 StatusFeed::Action StatusFeed::Offer(const QString& text, bool onUiThread) {
     const std::lock_guard lock(mutex_);
+    const bool transfer = IsTransferText(text);
     if (IsRunReport(text)) {
         reportHeld_ = true;
-    } else if (reportHeld_ && IsTransferText(text)) {
+    } else if (reportHeld_ && transfer) {
         return Action::Drop;
     }
     if (onUiThread) {
@@ -28,12 +29,20 @@ StatusFeed::Action StatusFeed::Offer(const QString& text, bool onUiThread) {
         return Action::ShowNow;
     }
     pending_ = text;
-    return std::exchange(posted_, true) ? Action::Pending : Action::Post;
+    if (posted_) {
+        return Action::Pending;
+    }
+    if (!transfer) {
+        posted_ = true;
+        return Action::Post;
+    }
+    return std::exchange(scheduled_, true) ? Action::Pending : Action::Schedule;
 }
 
 std::optional<QString> StatusFeed::TakePending() {
     const std::lock_guard lock(mutex_);
     posted_ = false;
+    scheduled_ = false;
     return std::exchange(pending_, std::nullopt);
 }
 

@@ -60,6 +60,8 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStor
     preview_ = new CImageDlg(desktop);
     preview_->CreatePopup(this);
 
+    statusTurn_.setSingleShot(true);
+    connect(&statusTurn_, &QTimer::timeout, this, &CVantrelDlg::ShowPendingStatus);
     closeTimer_.setInterval(kClosePollMs);
     connect(&closeTimer_, &QTimer::timeout, this, &CVantrelDlg::CloseIfIdle);
     setMinimumSize(900, 560);
@@ -150,6 +152,10 @@ void CVantrelDlg::SetStatusText(const std::u16string& text) {
         case StatusFeed::Action::Post:
             QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatus, Qt::QueuedConnection);
             break;
+        case StatusFeed::Action::Schedule:
+            QMetaObject::invokeMethod(this, &CVantrelDlg::ShowPendingStatusInTurn,
+                                      Qt::QueuedConnection);
+            break;
         case StatusFeed::Action::Pending:
         case StatusFeed::Action::Drop:
             break;
@@ -162,7 +168,21 @@ void CVantrelDlg::ShowPendingStatus() {
     }
 }
 
+// Fifteen workers report far faster than anyone reads, and every new text repaints the line.
+void CVantrelDlg::ShowPendingStatusInTurn() {
+    if (statusTurn_.isActive()) {
+        return;
+    }
+    const qint64 wait = statusShown_.isValid() ? kTransferTextMs - statusShown_.elapsed() : 0;
+    if (wait <= 0) {
+        ShowPendingStatus();
+        return;
+    }
+    statusTurn_.start(int(wait));
+}
+
 void CVantrelDlg::ShowStatusNow(const QString& text) {
+    statusShown_.start();
     if (status_) {
         status_->setText(text);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -35,6 +36,8 @@ public:
     static constexpr int kAlbumTab = 0;
     static constexpr int kQueueTab = 1;
     static constexpr int kClosePollMs = 1000;
+    // Workers' transfer texts change the status line at most this often.
+    static constexpr int kTransferTextMs = 100;
 
     // With a store the queue lasts in it and "其他设置" is kept there. With notices the desktop
     // shell hears of the queue's runs.
@@ -76,6 +79,7 @@ public:
     CNormStatic& StatusLine() const { return *status_; }
     QMenuBar& Menu() const { return *menu_; }
     bool IsWaitingToClose() const { return closeTimer_.isActive(); }
+    bool IsTransferTextWaiting() const { return statusTurn_.isActive(); }
 
 signals:
     // Every text given to the status line, emitted on the sending thread. What the line itself
@@ -100,6 +104,7 @@ private:
     void ShowQueuePage();
     void ShowStatusNow(const QString& text);
     void ShowPendingStatus();
+    void ShowPendingStatusInTurn();
     void CloseIfIdle();
     void CloseNow();
 
@@ -120,5 +125,7 @@ private:
     std::atomic<bool> pauseRequested_{false};
 
     StatusFeed statusFeed_;
+    QTimer statusTurn_;
+    QElapsedTimer statusShown_;
     std::unique_ptr<QueueDesktopReport> queueReport_;
 };

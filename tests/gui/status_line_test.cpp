@@ -87,6 +87,21 @@ TEST_F(StatusLineTest, AnOlderTextFromAThreadNeverReplacesANewerOneShownAtOnce) 
     EXPECT_EQ(StatusText(*window_), QStringLiteral("暂停...."));
 }
 
+TEST_F(StatusLineTest, AReportIsShownAtOnceAndNoWaitingTransferTextReplacesIt) {
+    auto fromWorker = [this](const char16_t* text) {
+        std::thread worker([this, text] { window_->SetStatusText(text); });
+        worker.join();
+        QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
+    };
+    fromWorker(u"正在下载 [1][1.00KB][图]");
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载 [1][1.00KB][图]"));
+    fromWorker(u"正在下载 [1][2.00KB][图]");
+    fromWorker(u"下载完毕");
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));
+    ASSERT_TRUE(WaitFor([&] { return !window_->IsTransferTextWaiting(); }));
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));
+}
+
 QString AccessibleName(QObject* object) {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
 }

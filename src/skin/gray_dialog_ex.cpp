@@ -1,10 +1,12 @@
 #include "skin/gray_dialog_ex.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRect>
 
+#include "skin/norm_button.h"
 #include "skin/skin_color.h"
 #include "skin/skinned_message_box.h"
 
@@ -31,6 +33,21 @@ void CGrayDialogEx::SetBorderColor(std::uint32_t bgr) {
 void CGrayDialogEx::SetBorderFrameColor(std::uint32_t bgr) {
     borderFrame_ = ColorFromBgr(bgr);
     update();
+}
+
+CGrayDialogEx::OkCancelRow CGrayDialogEx::MakeOkCancelRow() {
+    auto* ok = new CNormButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new CNormButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QHBoxLayout();
+    layout->addStretch();
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    return {layout, ok, cancel};
 }
 
 void CGrayDialogEx::SetFixedSizeDialog() {

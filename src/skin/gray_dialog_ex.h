@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+class CNormButton;
+class QHBoxLayout;
 class QLineEdit;
 class QPainter;
 class QRect;
@@ -41,6 +43,15 @@ public:
     std::optional<int> ReadIntField(QLineEdit& edit);
 
 protected:
+    struct OkCancelRow {
+        QHBoxLayout* layout;
+        CNormButton* ok;
+        CNormButton* cancel;
+    };
+    // The dialog's closing row, pushed to the right: "确定" is the default button and accepts,
+    // "取消" rejects. The caller lays the row out and puts the buttons in the tab order.
+    OkCancelRow MakeOkCancelRow();
+
     // A fixed-size dialog keeps the size it first shows with: no resizing, no maximising.
     void SetFixedSizeDialog();
     void paintEvent(QPaintEvent* event) override;

@@ -87,25 +87,14 @@ void CAdvanceSetDlg::BuildLayout() {
     helpLink->setCursor(Qt::PointingHandCursor);
     connect(helpLink, &QPushButton::clicked, this, [this] { runHelp_(this); });
 
-    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(okButton, &QPushButton::clicked, this, &CAdvanceSetDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CAdvanceSetDlg::reject);
-
-    auto* bottom = new QHBoxLayout();
-    bottom->addWidget(helpLink);
-    bottom->addStretch();
-    bottom->addWidget(okButton);
-    bottom->addWidget(cancelButton);
+    const OkCancelRow buttons = MakeOkCancelRow();
+    buttons.layout->insertWidget(0, helpLink);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 12);
     layout->setSpacing(12);
     layout->addWidget(group);
-    layout->addLayout(bottom);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(400);
     SetFixedSizeDialog();
 
@@ -114,8 +103,8 @@ void CAdvanceSetDlg::BuildLayout() {
     setTabOrder(suffixEdit_, replaceFromEdit_);
     setTabOrder(replaceFromEdit_, replaceToEdit_);
     setTabOrder(replaceToEdit_, helpLink);
-    setTabOrder(helpLink, okButton);
-    setTabOrder(okButton, cancelButton);
+    setTabOrder(helpLink, buttons.ok);
+    setTabOrder(buttons.ok, buttons.cancel);
 }
 
 void CAdvanceSetDlg::SetValues(const Values& values) {

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -73,33 +72,22 @@ void COtherSetDlg::BuildLayout() {
     }
     grid->setColumnStretch(2, 1);
 
-    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const OkCancelRow buttons = MakeOkCancelRow();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 12);
     layout->setSpacing(12);
     layout->addWidget(queue);
     layout->addWidget(network);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(360);
 
     setTabOrder(restoreCheck_, skipCheck_);
     setTabOrder(skipCheck_, retriesEdit_);
     setTabOrder(retriesEdit_, requestsEdit_);
     setTabOrder(requestsEdit_, kilobytesEdit_);
-    setTabOrder(kilobytesEdit_, okButton);
-    setTabOrder(okButton, cancelButton);
-
-    connect(okButton, &QPushButton::clicked, this, &COtherSetDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &COtherSetDlg::reject);
+    setTabOrder(kilobytesEdit_, buttons.ok);
+    setTabOrder(buttons.ok, buttons.cancel);
 }
 
 void COtherSetDlg::SetValues(const StoreOptions& values) {

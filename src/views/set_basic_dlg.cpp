@@ -92,22 +92,14 @@ void CSetBasicDlg::BuildLayout() {
     grid->addWidget(browseButton, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new CNormButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const OkCancelRow buttons = MakeOkCancelRow();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 12);
     layout->setSpacing(12);
     layout->addWidget(display);
     layout->addWidget(download);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(460);
     SetFixedSizeDialog();
 
@@ -116,12 +108,10 @@ void CSetBasicDlg::BuildLayout() {
     setTabOrder(threadEdit_, timeoutEdit_);
     setTabOrder(timeoutEdit_, folderList_);
     setTabOrder(folderList_, browseButton);
-    setTabOrder(browseButton, okButton);
-    setTabOrder(okButton, cancelButton);
+    setTabOrder(browseButton, buttons.ok);
+    setTabOrder(buttons.ok, buttons.cancel);
 
     connect(browseButton, &QPushButton::clicked, this, &CSetBasicDlg::Browse);
-    connect(okButton, &QPushButton::clicked, this, &CSetBasicDlg::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CSetBasicDlg::reject);
 }
 
 void CSetBasicDlg::showEvent(QShowEvent* event) {

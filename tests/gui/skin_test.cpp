@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +102,64 @@ TEST_F(SkinTest, WholeNumberFieldsAcceptTheirRangeAndPromptOtherwise) {
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("请输入一个整数。")});
     edit.setText(QStringLiteral("-3"));
     EXPECT_EQ(dialog.ReadIntField(edit), -3);
+}
+
+// OK first checks what was typed, as the settings dialogs do.
+class CheckingDialog final : public CGrayDialogEx {
+public:
+    int checks = 0;
+
+    CheckingDialog() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLineEdit(this));
+        layout->addLayout(MakeOkCancelRow().layout);
+    }
+    CNormButton* Button(const char* name) {
+        return findChild<CNormButton*>(QString::fromUtf8(name));
+    }
+    void accept() override {
+        ++checks;
+        CGrayDialogEx::accept();
+    }
+};
+
+TEST_F(SkinTest, TheOkCancelRowReachesTheDialogsOwnOkAndCancelRejects) {
+    const auto press = [](QWidget* button) {
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    };
+    struct Case {
+        const char* way;
+        std::function<void(CheckingDialog&)> act;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {"OK clicked",
+         [](CheckingDialog& d) { QTest::mouseClick(d.Button("okButton"), Qt::LeftButton); },
+         QDialog::Accepted},
+        {"Enter in the field, OK the default",
+         [](CheckingDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>(), Qt::Key_Return); },
+         QDialog::Accepted},
+        {"OK pressed as an accessible action",
+         [&](CheckingDialog& d) { press(d.Button("okButton")); }, QDialog::Accepted},
+        {"Cancel clicked",
+         [](CheckingDialog& d) { QTest::mouseClick(d.Button("cancelButton"), Qt::LeftButton); },
+         QDialog::Rejected},
+        {"Space on Cancel",
+         [](CheckingDialog& d) { QTest::keyClick(d.Button("cancelButton"), Qt::Key_Space); },
+         QDialog::Rejected},
+    };
+    for (const Case& item : cases) {
+        CheckingDialog dialog;
+        dialog.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.Button("okButton")->text(), QStringLiteral("确定"));
+        EXPECT_EQ(dialog.Button("cancelButton")->text(), QStringLiteral("取消"));
+        item.act(dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); })) << item.way;
+        EXPECT_EQ(dialog.result(), item.result) << item.way;
+        EXPECT_EQ(dialog.checks, item.result == QDialog::Accepted ? 1 : 0) << item.way;
+    }
 }
 
 TEST_F(SkinTest, MessageBoxRequestsReachTheHandler) {

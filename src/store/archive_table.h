@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -8,8 +9,10 @@
 
 class SqliteDatabase;
 
-// The pictures fetched, keyed by picture address. Callers hold the database's lock and, for
-// writes, a transaction.
+// The pictures fetched, keyed by ArchiveKey of the picture address; an address whose key is taken
+// by another one takes the next free key, so a look-up compares the stored address and goes on
+// until a key is free. Records are never deleted, which keeps those chains whole. Callers hold
+// the database's lock and, for writes, a transaction.
 class ArchiveTable {
 public:
     explicit ArchiveTable(SqliteDatabase& database);
@@ -19,6 +22,7 @@ public:
     bool Record(const ArchiveRecord& record);
 
 private:
+    SqliteDatabase& database_;
     SqliteStatement find_;
     SqliteStatement record_;
 };

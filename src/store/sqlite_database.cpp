@@ -76,6 +76,14 @@ std::string SqliteDatabase::QueryText(const char* sql, int* result) {
     return value;
 }
 
+int64_t SqliteDatabase::ChangedRows() const {
+    return sqlite3_changes64(handle_);
+}
+
+int SqliteDatabase::LastResult() const {
+    return sqlite3_errcode(handle_);
+}
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase& database)
     : database_(database),
       began_(database.Execute("BEGIN IMMEDIATE") == SQLITE_OK),

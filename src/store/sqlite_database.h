@@ -21,9 +21,14 @@ public:
     // The first column of the first row of sql, 0 when there is none.
     int64_t QueryInteger(const char* sql, int* result = nullptr);
     std::string QueryText(const char* sql, int* result = nullptr);
+    // Rows the last statement inserted, updated or deleted.
+    int64_t ChangedRows() const;
+    // The result code of the last call that failed on this connection.
+    int LastResult() const;
 
     sqlite3* Handle() const { return handle_; }
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
+    std::unique_lock<std::mutex> TryLock() { return std::unique_lock(mutex_, std::try_to_lock); }
 
 private:
     explicit SqliteDatabase(sqlite3* handle) : handle_(handle) {}

@@ -25,8 +25,8 @@ SqliteStatement& SqliteStatement::Bind(int index, std::u16string_view text) {
     // an empty view may have no data pointer; a null would bind NULL, not an empty text
     static const char16_t kEmpty = 0;
     const void* data = text.empty() ? &kEmpty : text.data();
-    sqlite3_bind_text16(statement_, index, data, static_cast<int>(text.size() * 2),
-                        SQLITE_TRANSIENT);
+    // not copied: every run ends in Reset, which drops the bindings while the caller's text lives
+    sqlite3_bind_text16(statement_, index, data, static_cast<int>(text.size() * 2), SQLITE_STATIC);
     return *this;
 }
 
@@ -62,7 +62,11 @@ double SqliteStatement::Real(int column) const {
 }
 
 std::u16string SqliteStatement::Text(int column) const {
+    return std::u16string(TextView(column));
+}
+
+std::u16string_view SqliteStatement::TextView(int column) const {
     const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, column));
     const int bytes = sqlite3_column_bytes16(statement_, column);
-    return text == nullptr ? std::u16string() : std::u16string(text, bytes / 2);
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text, bytes / 2);
 }

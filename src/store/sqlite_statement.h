@@ -16,7 +16,7 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
     ~SqliteStatement();
 
-    // Parameters count from 1.
+    // Parameters count from 1. A text is bound where it lies: it must outlive the run.
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, double value);
     SqliteStatement& Bind(int index, std::u16string_view text);
@@ -32,6 +32,8 @@ public:
     int64_t Integer(int column) const;
     double Real(int column) const;
     std::u16string Text(int column) const;
+    // Valid until the next step or reset.
+    std::u16string_view TextView(int column) const;
 
 private:
     sqlite3_stmt* statement_ = nullptr;

@@ -16,6 +16,12 @@ namespace {
 // The companions SQLite keeps beside a database in write-ahead mode.
 constexpr const char* kCompanions[] = {"-wal", "-shm"};
 
+// In write-ahead mode a crash of the process loses nothing committed; only a power cut may take
+// the last transactions back, never leaving the file damaged.
+int SyncAtCheckpoints(SqliteDatabase& database) {
+    return database.Execute("PRAGMA synchronous = NORMAL");
+}
+
 int PrepareConnection(SqliteDatabase& database) {
     int result = MigrateStoreSchema(database);
     if (result != SQLITE_OK) {
@@ -28,9 +34,9 @@ int PrepareConnection(SqliteDatabase& database) {
     if (mode != "wal") {
         return SQLITE_CANTOPEN;
     }
-    // in write-ahead mode a crash of the process loses nothing committed; only a power cut may
-    // take the last transactions back, never leaving the file damaged
-    return database.Execute("PRAGMA synchronous = NORMAL");
+    // the batches of a run of 20,000 pictures stay in memory: none spills into the log halfway
+    database.Execute("PRAGMA cache_size = -8192");
+    return SyncAtCheckpoints(database);
 }
 
 bool Exists(const std::string& path) {
@@ -122,11 +128,8 @@ StoreFileOpened OpenStoreFile(const std::u16string& path) {
     return opened;
 }
 
-bool OpenStoreReader(const std::u16string& path, std::unique_ptr<SqliteDatabase>& database) {
-    if (SqliteDatabase::Open(FileSystemPath(path), database) != SQLITE_OK) {
-        return false;
-    }
-    // look-ups read the archive's pages through a mapping, without a system call each
-    database->Execute("PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -32768");
-    return true;
+bool OpenCheckpointConnection(const std::u16string& path,
+                              std::unique_ptr<SqliteDatabase>& database) {
+    return SqliteDatabase::Open(FileSystemPath(path), database) == SQLITE_OK &&
+           SyncAtCheckpoints(*database) == SQLITE_OK;
 }

@@ -17,5 +17,6 @@ struct StoreFileOpened {
 // schema) is renamed, with its write-ahead log and shared-memory index, to path + ".broken-" + the
 // local time as YYYYMMDD-HHMMSS (a counter added when that name is taken), and a fresh one made.
 StoreFileOpened OpenStoreFile(const std::u16string& path);
-// A second connection to the database that OpenStoreFile prepared, for reading beside it.
-bool OpenStoreReader(const std::u16string& path, std::unique_ptr<SqliteDatabase>& database);
+// A connection to the database OpenStoreFile prepared, for checkpoints beside its writer.
+bool OpenCheckpointConnection(const std::u16string& path,
+                              std::unique_ptr<SqliteDatabase>& database);

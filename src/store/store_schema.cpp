@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "store/archive_table.h"
 #include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
 
 namespace {
 
-// Step i brings the schema from version i to version i + 1. Never change a released step: add one.
-constexpr const char* kSteps[kStoreSchemaVersion] = {
-    R"sql(
+constexpr const char* kFirstTables = R"sql(
     CREATE TABLE queue_entry(
         sequence INTEGER PRIMARY KEY,
         medium_url TEXT NOT NULL,
@@ -35,8 +35,45 @@ constexpr const char* kSteps[kStoreSchemaVersion] = {
     CREATE TABLE option(
         name TEXT PRIMARY KEY,
         value INTEGER NOT NULL) WITHOUT ROWID;
-    )sql",
-};
+    )sql";
+
+int CreateFirstTables(SqliteDatabase& database) {
+    return database.Execute(kFirstTables);
+}
+
+// A look-up by an integer key reads far fewer and smaller pages than one by a long text.
+int KeyArchiveByHash(SqliteDatabase& database) {
+    int result = database.Execute(R"sql(
+        ALTER TABLE archive RENAME TO archive_by_address;
+        CREATE TABLE archive(
+            url_key INTEGER PRIMARY KEY,
+            picture_url TEXT NOT NULL,
+            file TEXT NOT NULL,
+            size INTEGER NOT NULL,
+            fetched_at INTEGER NOT NULL);
+        )sql");
+    if (result != SQLITE_OK) {
+        return result;
+    }
+    {
+        ArchiveTable archive(database);
+        SqliteStatement old(database.Handle(),
+                            "SELECT picture_url, file, size, fetched_at FROM archive_by_address");
+        while (old.NextRow()) {
+            if (!archive.Record({old.Text(0), old.Text(1), old.Integer(2), old.Integer(3)})) {
+                return database.LastResult();
+            }
+        }
+        if (old.LastResult() != SQLITE_DONE) {
+            return old.LastResult();
+        }
+    }
+    return database.Execute("DROP TABLE archive_by_address");
+}
+
+// Step i brings the schema from version i to version i + 1. Never change a released step: add one.
+constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {CreateFirstTables,
+                                                                 KeyArchiveByHash};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);
@@ -44,7 +81,7 @@ int RunStep(SqliteDatabase& database, int fromVersion) {
         return SQLITE_BUSY;
     }
     const std::string setVersion = "PRAGMA user_version = " + std::to_string(fromVersion + 1);
-    int result = database.Execute(kSteps[fromVersion]);
+    int result = kSteps[fromVersion](database);
     if (result == SQLITE_OK) {
         result = database.Execute(setVersion.c_str());
     }

@@ -1,9 +1,11 @@
 #include "store/vantrel_store.h"
 
+#include "store/archive_readers.h"
 #include "store/archive_table.h"
 #include "store/options_table.h"
 #include "store/queue_table.h"
 #include "store/sqlite_database.h"
+#include "store/store_checkpoints.h"
 #include "store/store_file.h"
 
 std::u16string VantrelStore::PathIn(const std::u16string& dataFolder) {
@@ -14,20 +16,24 @@ VantrelStore::Opened VantrelStore::Open(const std::u16string& path) {
     StoreFileOpened file = OpenStoreFile(path);
     Opened opened;
     opened.movedAside = std::move(file.movedAside);
-    std::unique_ptr<SqliteDatabase> reader;
-    if (file.database && OpenStoreReader(path, reader)) {
-        opened.store.reset(new VantrelStore(std::move(file.database), std::move(reader)));
+    std::unique_ptr<ArchiveReaders> readers;
+    std::unique_ptr<SqliteDatabase> checkpoints;
+    if (file.database && (readers = ArchiveReaders::Open(path)) &&
+        OpenCheckpointConnection(path, checkpoints)) {
+        opened.store.reset(
+            new VantrelStore(std::move(file.database), std::move(readers), std::move(checkpoints)));
     }
     return opened;
 }
 
 VantrelStore::VantrelStore(std::unique_ptr<SqliteDatabase> database,
-                           std::unique_ptr<SqliteDatabase> reader)
+                           std::unique_ptr<ArchiveReaders> readers,
+                           std::unique_ptr<SqliteDatabase> checkpoints)
     : database_(std::move(database)),
-      reader_(std::move(reader)),
+      checkpoints_(std::make_unique<StoreCheckpoints>(*database_, std::move(checkpoints))),
+      readers_(std::move(readers)),
       queue_(std::make_unique<QueueTable>(*database_)),
       archive_(std::make_unique<ArchiveTable>(*database_)),
-      archiveReader_(std::make_unique<ArchiveTable>(*reader_)),
       options_(std::make_unique<OptionsTable>(*database_)) {}
 
 VantrelStore::~VantrelStore() = default;
@@ -70,12 +76,15 @@ bool VantrelStore::Write(const StoreBatch& batch) {
     for (const ArchiveRecord& record : batch.fetched) {
         written = written && archive_->Record(record);
     }
-    return written && transaction.Commit();
+    if (!written || !transaction.Commit()) {
+        return false;
+    }
+    readers_->Refresh();
+    return true;
 }
 
 std::optional<ArchiveRecord> VantrelStore::FindInArchive(std::u16string_view pictureUrl) {
-    auto lock = reader_->Lock();
-    return archiveReader_->Find(pictureUrl);
+    return readers_->Find(pictureUrl);
 }
 
 std::string VantrelStore::IntegrityCheck() {

@@ -15,6 +15,8 @@
 class SqliteDatabase;
 class QueueTable;
 class ArchiveTable;
+class ArchiveReaders;
+class StoreCheckpoints;
 class OptionsTable;
 
 // The database beside the settings file: the lasting queue, the archive of pictures fetched and
@@ -50,14 +52,13 @@ public:
     std::string IntegrityCheck();
 
 private:
-    VantrelStore(std::unique_ptr<SqliteDatabase> database, std::unique_ptr<SqliteDatabase> reader);
+    VantrelStore(std::unique_ptr<SqliteDatabase> database, std::unique_ptr<ArchiveReaders> readers,
+                 std::unique_ptr<SqliteDatabase> checkpoints);
 
     std::unique_ptr<SqliteDatabase> database_;
-    // a second connection for archive look-ups, which write-ahead mode lets go on while a batch
-    // is written
-    std::unique_ptr<SqliteDatabase> reader_;
+    std::unique_ptr<StoreCheckpoints> checkpoints_;
+    std::unique_ptr<ArchiveReaders> readers_;
     std::unique_ptr<QueueTable> queue_;
     std::unique_ptr<ArchiveTable> archive_;
-    std::unique_ptr<ArchiveTable> archiveReader_;
     std::unique_ptr<OptionsTable> options_;
 };

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "store/archive_key.h"
 #include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/store_schema.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -69,7 +72,7 @@ TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion
     std::unique_ptr<SqliteDatabase> raw;
     ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
     EXPECT_EQ(raw->QueryText("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), 1);
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), kStoreSchemaVersion);
 }
 
 TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
@@ -149,6 +152,89 @@ TEST_F(VantrelStoreTest, TheArchiveFindsAPictureByItsAddressAndTakesTheLatestFet
     EXPECT_EQ(found->fetchedAt, 200);
     EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/A.jpg"));
     EXPECT_EQ(store->IntegrityCheck(), "ok");
+}
+
+TEST_F(VantrelStoreTest, AnAddressWhoseKeyIsTakenByAnotherGoesToTheNextFreeKey) {
+    const std::u16string url = u"http://127.0.0.1/a.jpg";
+    const int64_t key = ArchiveKey(url);
+    ASSERT_NE(OpenStore(), nullptr);
+    {
+        // as if another address had the same hash and was recorded first
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        ASSERT_EQ(raw->Execute(("INSERT INTO archive VALUES(" + std::to_string(key) +
+                                ", 'http://127.0.0.1/other.jpg', '/p/o.jpg', 1, 1)")
+                                   .c_str()),
+                  0);
+    }
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    EXPECT_FALSE(store->FindInArchive(url));
+    ASSERT_TRUE(store->Write({false, {}, {}, {{url, u"/p/a.jpg", 10, 100}}}));
+    ASSERT_TRUE(store->Write({false, {}, {}, {{url, u"/q/a.jpg", 20, 200}}}));
+    const std::optional<ArchiveRecord> found = store->FindInArchive(url);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, u"/q/a.jpg");
+
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM archive"), 2);
+    EXPECT_EQ(
+        raw->QueryText(("SELECT file FROM archive WHERE url_key = " + std::to_string(key)).c_str()),
+        "/p/o.jpg");
+}
+
+TEST_F(VantrelStoreTest, AVersionOneFileKeepsItsQueueOptionsAndArchive) {
+    const std::u16string halves(u"http://127.0.0.1/\xD800.jpg", 22);
+    {
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        ASSERT_EQ(raw->Execute(R"sql(
+            PRAGMA encoding = 'UTF-16';
+            CREATE TABLE queue_entry(
+                sequence INTEGER PRIMARY KEY, medium_url TEXT NOT NULL,
+                picture_url TEXT NOT NULL, description TEXT NOT NULL,
+                album_title TEXT NOT NULL, bar_name TEXT NOT NULL, referer TEXT NOT NULL,
+                state INTEGER NOT NULL, status INTEGER NOT NULL, bytes_done INTEGER NOT NULL,
+                total_bytes INTEGER NOT NULL, elapsed_seconds REAL NOT NULL,
+                attempt INTEGER NOT NULL, attempts INTEGER NOT NULL, target TEXT NOT NULL);
+            CREATE TABLE archive(
+                picture_url TEXT PRIMARY KEY, file TEXT NOT NULL, size INTEGER NOT NULL,
+                fetched_at INTEGER NOT NULL) WITHOUT ROWID;
+            CREATE TABLE option(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+            INSERT INTO queue_entry VALUES(1, 'm', 'http://127.0.0.1/p/a', 'a', '相册', '吧', '',
+                                           2, 2, 7, 7, 0.5, 0, 0, '/t/1.a');
+            INSERT INTO archive VALUES('http://127.0.0.1/a.jpg', '/p/a.jpg', 10, 100),
+                                      ('http://127.0.0.1/b.jpg', '/p/b.jpg', 20, 200);
+            INSERT INTO option VALUES('retries', 4);
+            PRAGMA user_version = 1;
+            )sql"),
+                  0);
+        // texts as the program binds them, an unpaired half included
+        SqliteStatement insert(raw->Handle(), "INSERT INTO archive VALUES(?, '/p/h.jpg', 30, 300)");
+        ASSERT_TRUE(insert.Bind(1, halves).Run());
+    }
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const std::vector<StoredEntry> queue = store->LoadQueue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].report.target, u"/t/1.a");
+    EXPECT_EQ(store->LoadOptions().retries, 4);
+    const std::pair<std::u16string, std::u16string> records[] = {
+        {u"http://127.0.0.1/a.jpg", u"/p/a.jpg"},
+        {u"http://127.0.0.1/b.jpg", u"/p/b.jpg"},
+        {halves, u"/p/h.jpg"}};
+    for (const auto& [url, file] : records) {
+        const std::optional<ArchiveRecord> found = store->FindInArchive(url);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->file, file);
+    }
+    EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/c.jpg"));
+    EXPECT_EQ(store->IntegrityCheck(), "ok");
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), kStoreSchemaVersion);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM sqlite_master WHERE name LIKE 'archive%'"),
+              1);
 }
 
 TEST_F(VantrelStoreTest, ARecordCountsAsOnDiskOnlyWhileItsFileHasTheRecordedSize) {

@@ -50,6 +50,16 @@ CGrayDialogEx::OkCancelRow CGrayDialogEx::MakeOkCancelRow() {
     return {layout, ok, cancel};
 }
 
+void CGrayDialogEx::SetTabChain(std::initializer_list<QWidget*> chain) {
+    QWidget* previous = nullptr;
+    for (QWidget* next : chain) {
+        if (previous != nullptr) {
+            setTabOrder(previous, next);
+        }
+        previous = next;
+    }
+}
+
 void CGrayDialogEx::SetFixedSizeDialog() {
     fixedSize_ = true;
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include <QColor>
@@ -51,6 +52,8 @@ protected:
     // The dialog's closing row, pushed to the right: "确定" is the default button and accepts,
     // "取消" rejects. The caller lays the row out and puts the buttons in the tab order.
     OkCancelRow MakeOkCancelRow();
+    // Tab moves through the controls in the order given.
+    static void SetTabChain(std::initializer_list<QWidget*> chain);
 
     // A fixed-size dialog keeps the size it first shows with: no resizing, no maximising.
     void SetFixedSizeDialog();

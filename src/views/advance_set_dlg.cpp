@@ -98,13 +98,8 @@ void CAdvanceSetDlg::BuildLayout() {
     setMinimumWidth(400);
     SetFixedSizeDialog();
 
-    setTabOrder(prefixEdit_, modeGroup_->button(0));
-    setTabOrder(modeGroup_->button(0), suffixEdit_);
-    setTabOrder(suffixEdit_, replaceFromEdit_);
-    setTabOrder(replaceFromEdit_, replaceToEdit_);
-    setTabOrder(replaceToEdit_, helpLink);
-    setTabOrder(helpLink, buttons.ok);
-    setTabOrder(buttons.ok, buttons.cancel);
+    SetTabChain({prefixEdit_, modeGroup_->button(0), suffixEdit_, replaceFromEdit_, replaceToEdit_,
+                 helpLink, buttons.ok, buttons.cancel});
 }
 
 void CAdvanceSetDlg::SetValues(const Values& values) {

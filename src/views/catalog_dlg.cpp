@@ -141,14 +141,8 @@ void CCatalogDlg::BuildLayout() {
     resize(490, 360);
     SetFixedSizeDialog();
 
-    setTabOrder(categoryList_, subCategoryList_);
-    setTabOrder(subCategoryList_, queryButton_);
-    setTabOrder(queryButton_, previousButton_);
-    setTabOrder(previousButton_, pageEdit_);
-    setTabOrder(pageEdit_, nextButton_);
-    setTabOrder(nextButton_, barList_);
-    setTabOrder(barList_, okButton_);
-    setTabOrder(okButton_, cancelButton_);
+    SetTabChain({categoryList_, subCategoryList_, queryButton_, previousButton_, pageEdit_,
+                 nextButton_, barList_, okButton_, cancelButton_});
 }
 
 void CCatalogDlg::showEvent(QShowEvent* event) {

@@ -78,8 +78,7 @@ COneKeyParamDlg::COneKeyParamDlg()
 
     setAccessibleName(QStringLiteral("一键下载"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setTabOrder(countEdit_, startButton_);
-    setTabOrder(startButton_, closeButton_);
+    SetTabChain({countEdit_, startButton_, closeButton_});
 
     connect(startButton_, &QPushButton::clicked, this, &COneKeyParamDlg::OnStart);
     connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::hide);

@@ -82,12 +82,8 @@ void COtherSetDlg::BuildLayout() {
     layout->addLayout(buttons.layout);
     setMinimumWidth(360);
 
-    setTabOrder(restoreCheck_, skipCheck_);
-    setTabOrder(skipCheck_, retriesEdit_);
-    setTabOrder(retriesEdit_, requestsEdit_);
-    setTabOrder(requestsEdit_, kilobytesEdit_);
-    setTabOrder(kilobytesEdit_, buttons.ok);
-    setTabOrder(buttons.ok, buttons.cancel);
+    SetTabChain({restoreCheck_, skipCheck_, retriesEdit_, requestsEdit_, kilobytesEdit_, buttons.ok,
+                 buttons.cancel});
 }
 
 void COtherSetDlg::SetValues(const StoreOptions& values) {

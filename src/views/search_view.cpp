@@ -74,13 +74,8 @@ void CSearchView::BuildLayout() {
 }
 
 void CSearchView::SetTabOrder() {
-    QWidget* previous = barNameBox_;
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             catalogueButton_, searchButton_, oneKeyButton_, previousButton_, pageEdit_,
-             nextButton_, selectAllBox_, downloadButton_, list_}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    SetTabChain({barNameBox_, catalogueButton_, searchButton_, oneKeyButton_, previousButton_,
+                 pageEdit_, nextButton_, selectAllBox_, downloadButton_, list_});
 }
 
 void CSearchView::FillBarHistory() {

@@ -103,13 +103,8 @@ void CSetBasicDlg::BuildLayout() {
     setMinimumWidth(460);
     SetFixedSizeDialog();
 
-    setTabOrder(modeGroup_->button(0), modeGroup_->button(1));
-    setTabOrder(modeGroup_->button(1), threadEdit_);
-    setTabOrder(threadEdit_, timeoutEdit_);
-    setTabOrder(timeoutEdit_, folderList_);
-    setTabOrder(folderList_, browseButton);
-    setTabOrder(browseButton, buttons.ok);
-    setTabOrder(buttons.ok, buttons.cancel);
+    SetTabChain({modeGroup_->button(0), modeGroup_->button(1), threadEdit_, timeoutEdit_,
+                 folderList_, browseButton, buttons.ok, buttons.cancel});
 
     connect(browseButton, &QPushButton::clicked, this, &CSetBasicDlg::Browse);
 }

@@ -11,8 +11,9 @@ public:
     DefaultMutex& operator=(const DefaultMutex&) = delete;
     virtual ~DefaultMutex();
 
-    void lock();
-    void unlock();
+    // inline: a pool takes its mutex for every task offered
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
 
 private:
     std::recursive_mutex mutex_;

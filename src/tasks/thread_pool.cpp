@@ -160,12 +160,15 @@ void ThreadPool::moveQueuedInto(std::vector<IMonitor*>& tasks) {
 
 bool ThreadPool::remove(IMonitor* task) {
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(queue_.begin(), queue_.end(),
-                                    [task](const Queued& queued) { return queued.task == task; });
+    const auto found = std::find(queue_.begin(), queue_.end(), task);
     if (found == queue_.end()) {
         return false;
     }
-    queue_.erase(found);
+    if (found + 1 == queue_.end()) {
+        dropBack();
+    } else {
+        queue_.erase(found);
+    }
     notifyIfIdle();
     return true;
 }
@@ -227,22 +230,26 @@ void ThreadPool::insertByCreationTime(IMonitor* task, std::int64_t created) {
     // After the last task created no later than this one: the queue stays sorted, and tasks of
     // one second keep their order of arrival.
     // Tasks mostly arrive in the order they were made: then the back is the place.
-    if (queue_.empty() || queue_.back().created <= created) {
-        queue_.push_back({task, created});
+    if (queue_.empty() || backCreated_ <= created) {
+        queue_.push_back(task);
+        backCreated_ = created;
         return;
     }
     const auto position = std::upper_bound(
         queue_.begin(), queue_.end(), created,
-        [](std::int64_t time, const Queued& queued) { return time < queued.created; });
-    queue_.insert(position, {task, created});
+        [](std::int64_t time, const IMonitor* queued) { return time < queued->creationTime(); });
+    queue_.insert(position, task);
+}
+
+void ThreadPool::dropBack() {
+    queue_.pop_back();
+    if (!queue_.empty()) {
+        backCreated_ = queue_.back()->creationTime();
+    }
 }
 
 std::vector<IMonitor*> ThreadPool::takeAllQueued() {
-    std::vector<IMonitor*> tasks;
-    tasks.reserve(queue_.size());
-    for (const Queued& queued : queue_) {
-        tasks.push_back(queued.task);
-    }
+    std::vector<IMonitor*> tasks(queue_.begin(), queue_.end());
     queue_.clear();
     return tasks;
 }
@@ -260,7 +267,7 @@ IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
         --idleWorkers_;
     }
     if (taking() && !queue_.empty()) {
-        worker.currentTask_ = queue_.front().task;
+        worker.currentTask_ = queue_.front();
         queue_.pop_front();
         return worker.currentTask_;
     }

@@ -62,6 +62,7 @@ private:
     void startWorker(Worker* worker);
     void abandonWorker(Worker* worker);
     bool enqueue(IMonitor* task, std::int64_t created);
+    void dropBack();
     void insertByCreationTime(IMonitor* task, std::int64_t created);
     // Null once the worker has left the pool, which it does in the same hold of the lock that
     // found the queue still empty.
@@ -72,17 +73,13 @@ private:
     void notifyIfIdle();
     void settleWithoutWorkers();
 
-    // A waiting task with its creation time, read once as it is queued: placing a later task
-    // then reads no other task.
-    struct Queued {
-        IMonitor* task;
-        std::int64_t created;
-    };
-
     std::vector<IMonitor*> takeAllQueued();
 
     std::atomic<State> state_{State::Running};
-    std::deque<Queued> queue_;
+    std::deque<IMonitor*> queue_;
+    // the creation time of the task at the back, read once as it was queued: a task made later,
+    // as nearly all are, is placed without reading any other task
+    std::int64_t backCreated_ = 0;
     DefaultMutex mutex_;
     std::condition_variable_any taskQueued_;
     // workers in their idle wait: an offer wakes one only when there is one

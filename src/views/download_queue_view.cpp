@@ -10,6 +10,7 @@
 #include "download/download_settings.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_button.h"
+#include "views/plain_text_delegate.h"
 #include "views/progress_delegate.h"
 #include "views/queue_table_model.h"
 
@@ -83,6 +84,7 @@ void CDownloadQueueView::CreateList() {
     for (const ColumnWidth& column : kColumnWidths) {
         list_->setColumnWidth(column.column, column.width);
     }
+    list_->setItemDelegate(new PlainTextDelegate(list_));
     list_->SetColumnColor(kProgressColumn, QStringLiteral("失败"), kFailedColour);
     list_->setItemDelegateForColumn(
         kProgressColumn,

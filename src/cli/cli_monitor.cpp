@@ -8,7 +8,21 @@ void CliMonitor::SetStatusText(const std::u16string& text) {
 void CliMonitor::ClearRequests() {
     cancel_ = false;
     pause_ = false;
+    const std::lock_guard lock(mutex_);
     stopped_ = false;
+}
+
+void CliMonitor::NotifyQueueStopped() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    stoppedChanged_.notify_all();
+}
+
+bool CliMonitor::WaitUntilStopped(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return stoppedChanged_.wait_for(lock, timeout, [this] { return stopped_; });
 }
 
 std::u16string CliMonitor::StatusText() const {

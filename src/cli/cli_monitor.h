@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -19,17 +21,19 @@ public:
     void RequestPause() override { pause_ = true; }
     bool IsPauseRequested() override { return pause_; }
     void ClearRequests() override;
-    void NotifyQueueStopped() override { stopped_ = true; }
+    void NotifyQueueStopped() override;
 
-    // The run started since the last ClearRequests has reported its end.
-    bool Stopped() const { return stopped_; }
+    // Waits at most timeout for the run started since the last ClearRequests to report its end;
+    // true once it has.
+    bool WaitUntilStopped(std::chrono::milliseconds timeout);
     std::u16string StatusText() const;
 
 private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> pause_{false};
-    std::atomic<bool> stopped_{false};
     mutable std::mutex mutex_;
+    std::condition_variable stoppedChanged_;
+    bool stopped_ = false;
     std::u16string status_;
 };
 

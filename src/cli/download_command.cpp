@@ -1,7 +1,6 @@
 #include "cli/download_command.h"
 
 #include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,13 +162,13 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     RunReporter reporter(console, options.output, std::move(progress));
     queue.StartDownloads();
     bool cancelled = false;
-    while (!monitor.Stopped()) {
+    // woken by the end itself: the last look and the summary follow the run at once
+    while (!monitor.WaitUntilStopped(kLookInterval)) {
         if (Interrupted() && !cancelled) {
             queue.CancelDownloads();
             cancelled = true;
         }
         reporter.Look(queue, seconds(), false);
-        std::this_thread::sleep_for(kLookInterval);
     }
     reporter.Look(queue, seconds(), true);
     reporter.Clear();

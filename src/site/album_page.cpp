@@ -21,8 +21,8 @@ constexpr std::u16string_view kNoTitle = u"【无】";
 // Reads the album entries that follow marker B; stops at the first entry that lacks a field.
 void ScanAlbums(std::u16string_view text, std::size_t from, const std::u16string& barName,
                 std::vector<AlbumRecord>& records) {
-    const std::u16string imageUrl = ImageUrl();
-    const std::u16string coverMarker = u"<img src=\"" + imageUrl + u"/forum/";
+    const std::u16string coverFolder = ImageUrl() + u"/forum/";
+    const std::u16string coverMarker = u"<img src=\"" + coverFolder;
     for (std::size_t m = FindMarker(text, kAlbumLink, from); m != kNotFound;) {
         m += kAlbumLink.size();
         const std::size_t o = FindMarker(text, kQuote, m);
@@ -60,11 +60,13 @@ void ScanAlbums(std::u16string_view text, std::size_t from, const std::u16string
         if (y == kNotFound) {
             return;
         }
+        const std::u16string_view coverPath = Piece(text, t, u);
         AlbumRecord& record = records.emplace_back();
         record.barName = barName;
         record.albumId = Piece(text, m, o);
-        record.coverUrl = imageUrl + u"/forum/";
-        record.coverUrl += Piece(text, t, u);
+        record.coverUrl.reserve(coverFolder.size() + coverPath.size());
+        record.coverUrl = coverFolder;
+        record.coverUrl += coverPath;
         record.pictureCount = ReadNumber(Piece(text, i, e));
         record.title = y > x ? Piece(text, x, y) : kNoTitle;
         m = FindMarker(text, kAlbumLink, y);

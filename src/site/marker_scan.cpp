@@ -1,7 +1,8 @@
 #include "site/marker_scan.h"
 
-#include <cstring>
 #include <limits>
+
+#include "site/marker_find.h"
 
 namespace {
 
@@ -18,24 +19,10 @@ std::size_t FindMarker(std::u16string_view text, std::u16string_view marker, std
     if (marker.empty()) {
         return from;
     }
-    // memmem over the UTF-16 bytes is the fastest search the C library has; a match that
-    // straddles two code units is skipped and the search goes on one byte later.
-    const char* base = reinterpret_cast<const char*>(text.data());
-    const std::size_t endByte = text.size() * sizeof(char16_t);
-    const std::size_t markerBytes = marker.size() * sizeof(char16_t);
-    std::size_t at = from * sizeof(char16_t);
-    while (at + markerBytes <= endByte) {
-        const void* hit = memmem(base + at, endByte - at, marker.data(), markerBytes);
-        if (hit == nullptr) {
-            return kNotFound;
-        }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-        if (offset % sizeof(char16_t) == 0) {
-            return offset / sizeof(char16_t);
-        }
-        at = offset + 1;
+    if (marker.size() == 1) {
+        return FindCodeUnit(text, marker[0], from);
     }
-    return kNotFound;
+    return FindLongMarker(text, marker, from);
 }
 
 std::u16string_view Piece(std::u16string_view text, std::size_t a, std::size_t b) {
@@ -75,13 +62,13 @@ std::int32_t ReadNumber(std::u16string_view text) {
 }
 
 std::u16string UnescapeSlashes(std::u16string_view text) {
-    std::u16string result;
-    result.reserve(text.size());
+    std::u16string result(text.size(), u'\0');
+    char16_t* out = result.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'/') {
-            continue;
+        if (text[i] != u'\\' || i + 1 == text.size() || text[i + 1] != u'/') {
+            *out++ = text[i];
         }
-        result.push_back(text[i]);
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }

@@ -22,6 +22,33 @@ TEST(FindMarker, IgnoresByteMatchesThatStraddleTwoCodeUnits) {
     EXPECT_EQ(FindMarker(u"风景风景", u"景", 2), 3u);
 }
 
+TEST(FindMarker, FindsEveryOccurrenceWhereverItFallsInTheSearchSteps) {
+    // Near misses (first units only, first and last only) and whole markers at every offset, in
+    // texts of every length around the sizes the search takes at a time.
+    const std::u16string markers[] = {u"\"", u"</", u"\"pic_id\":\"",
+                                      u"\"pic_id\":\"x\"pic_id\":\"yz"};
+    for (const std::u16string& marker : markers) {
+        for (std::size_t length = 0; length <= 80; ++length) {
+            std::u16string text(length, u'a');
+            for (std::size_t i = 0; i < length; i += 7) {
+                text[i] = marker[0];
+            }
+            if (marker.size() > 2 && length > marker.size() + 3) {
+                text.replace(1, marker.size(), marker);
+                text[marker.size()] = u'-';
+            }
+            if (length >= marker.size()) {
+                text.replace(length - marker.size(), marker.size(), marker);
+            }
+            for (std::size_t from = 0; from <= length + 1; ++from) {
+                EXPECT_EQ(FindMarker(text, marker, from),
+                          std::u16string_view(text).find(marker, from))
+                    << "length " << length << " from " << from << " marker size " << marker.size();
+            }
+        }
+    }
+}
+
 TEST(Piece, ExcludesTheEndAndGivesNothingForEmptySpans) {
     const std::u16string_view text = u"abcdef";
     EXPECT_EQ(Piece(text, 1, 3), u"bc");

@@ -54,6 +54,28 @@ std::string Figures(const char* what, std::size_t size, const PairedTiming& pair
     return line;
 }
 
+// Not a goal: what building the scan's records costs by itself, the same records copied from a
+// prepared list into the emptied one, against the same peer.
+template <class Record>
+void RecordsAlone(GoalReport& report, const std::vector<Record>& prepared, std::u16string_view text,
+                  int absent, int callsPerBatch) {
+    std::vector<Record> records = prepared;
+    const PairedTiming pair = TimeInTurn(
+        kBatches, callsPerBatch,
+        [&] {
+            records.clear();
+            records.assign(prepared.begin(), prepared.end());
+            benchmark::DoNotOptimize(records.data());
+        },
+        [&] { benchmark::DoNotOptimize(MemchrPass(text, absent)); });
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "  of which the records alone (copied from a prepared list): %.1f us, %.2f x one "
+                  "memchr pass",
+                  pair.subject * 1e6, pair.ratio);
+    report.Figure(line);
+}
+
 void ScanAlbums(GoalReport& report) {
     const std::u16string page = AlbumPageText(ImageUrl(), kAlbumsPerPage);
     const int absent = AbsentByte(page);
@@ -74,6 +96,7 @@ void ScanAlbums(GoalReport& report) {
         },
         [&] { benchmark::DoNotOptimize(MemchrPass(page, absent)); });
     report.Figure(Figures("ScanAlbumPage, 30 albums", page.size() * 2, pair, "one memchr pass"));
+    RecordsAlone(report, records, page, absent, 100);
     report.Ratio("ScanAlbumPage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 
@@ -97,6 +120,7 @@ void ScanPictures(GoalReport& report) {
         [&] { benchmark::DoNotOptimize(MemchrPass(list, absent)); });
     report.Figure(
         Figures("ScanPicturePage, 200 pictures", list.size() * 2, pair, "one memchr pass"));
+    RecordsAlone(report, records, list, absent, 50);
     report.Ratio("ScanPicturePage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 

@@ -86,32 +86,10 @@ std::unique_ptr<VantrelStore> OpenStore(const std::filesystem::path& file) {
     return store;
 }
 
-// One run of the queue over the set into folder, with the store or without; options apply when
-// given. Timed from the first AddEntry until the run reports, as P1 times it.
 // Each run its own port of the server, so no run meets the connections an earlier one left.
 void ServeFrom(NginxServer& server) {
     const std::u16string base = Utf16(server.NextBaseUrl());
     OverrideSiteUrlsForTesting(base, base);
-}
-
-QueueRunResult RunQueue(const PictureSet& set, int threads, const std::filesystem::path& folder,
-                        VantrelStore* store, const StoreOptions* options = nullptr) {
-    DownloadInto(folder);
-    BenchMonitor monitor;
-    RecordingFolderOpener folders;
-    DownloadQueue queue(monitor, folders, store);
-    queue.SetThreadCount(threads);
-    if (options != nullptr) {
-        queue.SetOptions(*options);
-    }
-    const auto start = Clock::now();
-    AddPictures(queue, set);
-    queue.StartDownloads();
-    if (!monitor.WaitUntilStopped(kRunTimeout)) {
-        std::fprintf(stderr, "the run of set %s did not report\n", set.name.c_str());
-        std::exit(1);
-    }
-    return RowsOutcome(queue, Seconds(Clock::now() - start), monitor.StatusText());
 }
 
 void MeasureSetC(GoalReport& report, NginxServer& server, const PictureSet& set,
@@ -123,8 +101,8 @@ void MeasureSetC(GoalReport& report, NginxServer& server, const PictureSet& set,
         // the order alternates, so neither side always runs on a warmer machine
         for (bool withStore : {r % 2 == 0, r % 2 != 0}) {
             ServeFrom(server);
-            const QueueRunResult result = RunQueue(set, kSetCThreads, FreshFolder(work, "out"),
-                                                   withStore ? store.get() : nullptr);
+            const QueueRunResult result = RunHeadlessQueue(
+                set, kSetCThreads, FreshFolder(work, "out"), withStore ? store.get() : nullptr);
             ExpectAllDone(result, withStore ? "store on" : "store off");
             (withStore ? on : off).push_back(result.seconds);
         }
@@ -286,7 +264,8 @@ void MeasureRequestPace(GoalReport& report, const PictureSet& set,
 void MeasureBytePace(GoalReport& report, const PictureSet& large,
                      const std::filesystem::path& work) {
     const StoreOptions paced{false, false, 0, 0, kKilobytesPerSecond};
-    const QueueRunResult result = RunQueue(large, 1, FreshFolder(work, "out"), nullptr, &paced);
+    const QueueRunResult result =
+        RunHeadlessQueue(large, 1, FreshFolder(work, "out"), nullptr, &paced);
     ExpectAllDone(result, "the paced picture");
     char line[120];
     std::snprintf(line, sizeof line, "500 KB/s: a 5 MiB picture in %.2f s", result.seconds);

@@ -47,12 +47,16 @@ QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16s
 }
 
 QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
-                                const std::filesystem::path& folder) {
+                                const std::filesystem::path& folder, VantrelStore* store,
+                                const StoreOptions* options) {
     DownloadInto(folder);
     BenchMonitor monitor;
     RecordingFolderOpener folders;
-    DownloadQueue queue(monitor, folders);
+    DownloadQueue queue(monitor, folders, store);
     queue.SetThreadCount(threads);
+    if (options != nullptr) {
+        queue.SetOptions(*options);
+    }
     const auto start = std::chrono::steady_clock::now();
     AddPictures(queue, set);
     queue.StartDownloads();

@@ -8,6 +8,8 @@
 #include "support/picture_set.h"
 
 class DownloadQueue;
+class VantrelStore;
+struct StoreOptions;
 
 // How a run of the download queue ended.
 struct QueueRunResult {
@@ -31,9 +33,11 @@ void AddPictures(DownloadQueue& queue, const PictureSet& set);
 QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16string report);
 
 // The core alone, as P1 measures it: a fresh queue with threads workers downloading the set into
-// folder; the time runs from the first AddEntry until the run reports.
+// folder, over store and with options when given; the time runs from the first AddEntry until the
+// run reports.
 QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
-                                const std::filesystem::path& folder);
+                                const std::filesystem::path& folder, VantrelStore* store = nullptr,
+                                const StoreOptions* options = nullptr);
 
 // Ends the bench with a message unless every row is done.
 void ExpectAllDone(const QueueRunResult& result, const std::string& what);

@@ -2,7 +2,7 @@
 
 #include "download/row_status.h"
 
-PackedTexts DownloadEntry::Pack(const EntryTexts& texts) {
+PackedTexts DownloadEntry::Pack(const EntryTextViews& texts) {
     return PackedTexts({texts.mediumUrl, texts.pictureUrl, texts.description, texts.albumTitle,
                         texts.barName, texts.referer});
 }

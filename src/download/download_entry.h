@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "download/download_row.h"
 #include "download/packed_texts.h"
@@ -21,12 +22,31 @@ struct EntryTexts {
     std::u16string referer;
 };
 
+// The same texts as the caller holds them, for packing without a copy of each first.
+struct EntryTextViews {
+    EntryTextViews(std::u16string_view mediumUrl, std::u16string_view pictureUrl,
+                   std::u16string_view description, std::u16string_view albumTitle,
+                   std::u16string_view barName, std::u16string_view referer)
+        : mediumUrl(mediumUrl),
+          pictureUrl(pictureUrl),
+          description(description),
+          albumTitle(albumTitle),
+          barName(barName),
+          referer(referer) {}
+    // implicit: entries are still added from whole texts too
+    EntryTextViews(const EntryTexts& texts)
+        : EntryTextViews(texts.mediumUrl, texts.pictureUrl, texts.description, texts.albumTitle,
+                         texts.barName, texts.referer) {}
+
+    std::u16string_view mediumUrl, pictureUrl, description, albumTitle, barName, referer;
+};
+
 // One queued picture and its row. The texts never change once the entry is added; the state is
 // written only by the task that holds the entry's claim, and at most one task holds it.
 class DownloadEntry {
 public:
     // Packing is kept apart so that a list can do it before it takes its lock.
-    static PackedTexts Pack(const EntryTexts& texts);
+    static PackedTexts Pack(const EntryTextViews& texts);
     DownloadEntry(PackedTexts texts, std::size_t index, uint64_t generation)
         : texts_(std::move(texts)), index_(index), generation_(generation) {}
     DownloadEntry(const DownloadEntry&) = delete;

@@ -7,7 +7,7 @@ struct DownloadEntryList::Chunk {
     std::array<std::optional<DownloadEntry>, kChunkSize> slots;
 };
 
-std::size_t DownloadEntryList::Append(EntryTexts texts) {
+std::size_t DownloadEntryList::Append(const EntryTextViews& texts) {
     PackedTexts packed = DownloadEntry::Pack(texts);
     std::lock_guard lock(mutex_);
     const std::size_t index = count_;

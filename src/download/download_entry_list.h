@@ -22,7 +22,7 @@ public:
     using EntryRef = std::shared_ptr<DownloadEntry>;
 
     // Answers the new entry's index.
-    std::size_t Append(EntryTexts texts);
+    std::size_t Append(const EntryTextViews& texts);
     // Null when there is no entry at the index.
     EntryRef At(std::size_t index) const;
     std::size_t Count() const;

@@ -55,9 +55,9 @@ private:
         std::atomic<bool>& locked_;
     };
 
-    mutable std::atomic<bool> locked_{false};
     Report report_;
     PackedTexts target_;
+    mutable std::atomic<bool> locked_{false};
     std::atomic<bool> dirty_{false};
     std::atomic<bool> unsaved_{false};
 };

@@ -5,23 +5,49 @@
 #include <cstring>
 
 // Layout: the count of texts in one byte, then per text its length shifted left by one with the
-// low bit set for two-byte characters, as 32 bits, then the characters of every text in order.
+// low bit set for two-byte characters, in seven-bit groups (short texts take one byte), then the
+// characters of every text in order.
 namespace {
-
-constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
 
 bool FitsInByte(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
 }
 
-std::uint32_t ReadLength(const unsigned char* at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, kLengthBytes);
-    return value;
+std::uint64_t Described(std::u16string_view text) {
+    return static_cast<std::uint64_t>(text.size()) << 1 | (FitsInByte(text) ? 0 : 1);
 }
 
-std::size_t CharacterBytes(std::uint32_t length) {
-    return static_cast<std::size_t>(length >> 1) * ((length & 1) != 0 ? 2 : 1);
+std::size_t GroupCount(std::uint64_t value) {
+    std::size_t groups = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++groups;
+    }
+    return groups;
+}
+
+unsigned char* PutGroups(std::uint64_t value, unsigned char* at) {
+    while (value >= 0x80) {
+        *at++ = static_cast<unsigned char>(value | 0x80);
+        value >>= 7;
+    }
+    *at++ = static_cast<unsigned char>(value);
+    return at;
+}
+
+const unsigned char* GetGroups(const unsigned char* at, std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char group = *at++;
+        value |= static_cast<std::uint64_t>(group & 0x7f) << shift;
+        if ((group & 0x80) == 0) {
+            return at;
+        }
+    }
+}
+
+std::size_t CharacterBytes(std::uint64_t described) {
+    return static_cast<std::size_t>(described >> 1) * ((described & 1) != 0 ? 2 : 1);
 }
 
 }  // namespace
@@ -32,26 +58,24 @@ PackedTexts::PackedTexts(std::initializer_list<std::u16string_view> texts) {
     if (allEmpty) {
         return;
     }
-    const std::size_t headerBytes = 1 + texts.size() * kLengthBytes;
-    std::size_t bytes = headerBytes;
+    std::size_t bytes = 1;
     for (std::u16string_view text : texts) {
-        bytes += text.size() * (FitsInByte(text) ? 1 : 2);
+        const std::uint64_t described = Described(text);
+        bytes += GroupCount(described) + CharacterBytes(described);
     }
     data_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
     data_[0] = static_cast<unsigned char>(texts.size());
-    unsigned char* length = data_.get() + 1;
-    unsigned char* characters = data_.get() + headerBytes;
+    unsigned char* at = data_.get() + 1;
     for (std::u16string_view text : texts) {
-        const bool wide = !FitsInByte(text);
-        const auto packed = static_cast<std::uint32_t>(text.size() << 1 | (wide ? 1 : 0));
-        std::memcpy(length, &packed, kLengthBytes);
-        length += kLengthBytes;
-        if (wide) {
-            std::memcpy(characters, text.data(), text.size() * 2);
-            characters += text.size() * 2;
+        at = PutGroups(Described(text), at);
+    }
+    for (std::u16string_view text : texts) {
+        if (!FitsInByte(text)) {
+            std::memcpy(at, text.data(), text.size() * 2);
+            at += text.size() * 2;
         } else {
-            characters = std::transform(text.begin(), text.end(), characters,
-                                        [](char16_t c) { return static_cast<unsigned char>(c); });
+            at = std::transform(text.begin(), text.end(), at,
+                                [](char16_t c) { return static_cast<unsigned char>(c); });
         }
     }
 }
@@ -60,13 +84,22 @@ std::u16string PackedTexts::At(std::size_t index) const {
     if (data_ == nullptr || index >= data_[0]) {
         return {};
     }
-    const unsigned char* characters = data_.get() + 1 + data_[0] * kLengthBytes;
-    for (std::size_t i = 0; i < index; ++i) {
-        characters += CharacterBytes(ReadLength(data_.get() + 1 + i * kLengthBytes));
+    const std::size_t count = data_[0];
+    const unsigned char* header = data_.get() + 1;
+    std::size_t skipped = 0;
+    std::uint64_t wanted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t described = 0;
+        header = GetGroups(header, described);
+        if (i < index) {
+            skipped += CharacterBytes(described);
+        } else if (i == index) {
+            wanted = described;
+        }
     }
-    const std::uint32_t length = ReadLength(data_.get() + 1 + index * kLengthBytes);
-    std::u16string text(length >> 1, u'\0');
-    if ((length & 1) != 0) {
+    const unsigned char* characters = header + skipped;
+    std::u16string text(static_cast<std::size_t>(wanted >> 1), u'\0');
+    if ((wanted & 1) != 0) {
         std::memcpy(text.data(), characters, text.size() * 2);
     } else {
         std::copy(characters, characters + text.size(), text.begin());

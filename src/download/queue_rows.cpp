@@ -2,12 +2,12 @@
 
 #include "download/queue_journal.h"
 
-std::size_t QueueRows::Add(EntryTexts texts) {
+std::size_t QueueRows::Add(const EntryTextViews& texts) {
     std::size_t index = 0;
     {
         std::lock_guard order(journalOrder_);
         // a fresh row already holds the waiting report: nothing to write
-        index = list_.Append(std::move(texts));
+        index = list_.Append(texts);
         if (journal_ != nullptr) {
             journal_->EntryAdded(list_.At(index));
         }
@@ -16,9 +16,9 @@ std::size_t QueueRows::Add(EntryTexts texts) {
     return index;
 }
 
-std::size_t QueueRows::Restore(EntryTexts texts, EntryState state,
+std::size_t QueueRows::Restore(const EntryTextViews& texts, EntryState state,
                                const DownloadRow::Report& report, const std::u16string& target) {
-    const std::size_t index = list_.Append(std::move(texts));
+    const std::size_t index = list_.Append(texts);
     EntryRef entry = list_.At(index);
     entry->SetState(state);
     entry->Row().Restore(report, target);

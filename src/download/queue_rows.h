@@ -33,10 +33,10 @@ public:
     // Set before the rows are shared, never changed after; null keeps nothing.
     void SetJournal(QueueJournal* journal) { journal_ = journal; }
 
-    std::size_t Add(EntryTexts texts);
+    std::size_t Add(const EntryTextViews& texts);
     // Appends an entry as it was stored, without recording it as a change.
-    std::size_t Restore(EntryTexts texts, EntryState state, const DownloadRow::Report& report,
-                        const std::u16string& target);
+    std::size_t Restore(const EntryTextViews& texts, EntryState state,
+                        const DownloadRow::Report& report, const std::u16string& target);
     EntryRef At(std::size_t index) const { return list_.At(index); }
     std::size_t Count() const { return list_.Count(); }
     void Clear();

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -100,6 +101,18 @@ private:
 
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
+// Code pages whose codes below 0x80 are ASCII, one byte each. Requests, headers and paths are
+// mostly ASCII: they convert without a pass through a converter.
+bool KeepsAscii(int codePage) {
+    return codePage == kGbkCodePage || codePage == kUtf8CodePage;
+}
+
+template <typename Unit>
+bool AllAscii(std::basic_string_view<Unit> units) {
+    return std::all_of(units.begin(), units.end(),
+                       [](Unit unit) { return static_cast<std::uint16_t>(unit) < 0x80; });
+}
+
 }  // namespace
 
 CharsetTransferUtil& CharsetTransferUtil::Instance() {
@@ -120,6 +133,9 @@ std::string CharsetTransferUtil::ToBytes(std::u16string_view text,
 }
 
 std::u16string CharsetTransferUtil::ToText(std::string_view bytes, int codePage) const {
+    if (KeepsAscii(codePage) && AllAscii(bytes)) {
+        return std::u16string(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
+    }
     const char* name = IconvNameOf(codePage);
     if (name == nullptr) {
         return {};
@@ -174,6 +190,9 @@ std::u16string CharsetTransferUtil::ToText(std::string_view bytes, int codePage)
 }
 
 std::string CharsetTransferUtil::ToBytes(std::u16string_view text, int codePage) const {
+    if (KeepsAscii(codePage) && AllAscii(text)) {
+        return std::string(text.begin(), text.end());
+    }
     const char* name = IconvNameOf(codePage);
     if (name == nullptr) {
         return {};

@@ -59,3 +59,19 @@ TEST(CharsetTransferUtil, StatefulSetsRoundTrip) {
     EXPECT_EQ(jis, "\x1B$BF|K\\\x1B(B");
     EXPECT_EQ(Util().ToText(jis, u"iso-2022-jp"), u"日本");
 }
+
+TEST(CharsetTransferUtil, AsciiConvertsAsTheConverterDoes) {
+    std::string ascii;
+    for (char c = 1; c > 0; ++c) {
+        ascii += c;
+    }
+    const std::u16string text(ascii.begin(), ascii.end());
+    for (std::u16string_view charset : {u"GBK", u"utf-8"}) {
+        // the leading character sends the whole text through the converter
+        const std::string converted = Util().ToBytes(u"中" + text, charset);
+        EXPECT_EQ(Util().ToBytes(text, charset), converted.substr(converted.size() - ascii.size()));
+        EXPECT_EQ(Util().ToText(converted, charset).substr(1), Util().ToText(ascii, charset));
+        EXPECT_EQ(Util().ToText(ascii, charset), text);
+    }
+    EXPECT_EQ(Util().ToBytes(std::u16string_view(u"a\0b", 3), u"GBK"), std::string("a\0b", 3));
+}

@@ -1,7 +1,6 @@
 #include "download/download_queue_status.h"
 
 #include "download/elapsed_seconds.h"
-#include "download/row_texts.h"
 
 DownloadQueueStatus::DownloadQueueStatus(int sequenceNumber, DownloadEntry& entry,
                                          DownloadHost& host,
@@ -18,8 +17,10 @@ void DownloadQueueStatus::ReportProgress(std::int32_t announcedLength, std::int3
     host_.rows.UpdateRow(entry_, received, announcedLength, RowStatus::Running, {},
                          ElapsedSeconds(startTime_));
     if (++reportCount_ % 5 == 0) {
-        host_.monitor.SetStatusText(
-            row_texts::Downloading(sequenceNumber_, received, entry_.Text(EntryText::Description)));
+        if (!statusText_) {
+            statusText_.emplace(sequenceNumber_, entry_.Text(EntryText::Description));
+        }
+        host_.monitor.SetStatusText(statusText_->For(received));
     }
 }
 

@@ -65,8 +65,25 @@ std::u16string Sequence(int sequenceNumber) {
 
 std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,
                            const std::u16string& description) {
-    return u"正在下载 [" + Decimal(sequenceNumber) + u"][" +
-           TwoDecimals(static_cast<double>(bytesReceived) / 1024) + u"KB][" + description + u"]";
+    return DownloadingText(sequenceNumber, description).For(bytesReceived);
+}
+
+DownloadingText::DownloadingText(int sequenceNumber, const std::u16string& description)
+    : text_(u"正在下载 [" + Decimal(sequenceNumber) + u"]["),
+      prefixLength_(text_.size()),
+      suffix_(u"KB][" + description + u"]") {}
+
+const std::u16string& DownloadingText::For(int64_t bytesReceived) {
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(bytesReceived) / 1024,
+                      std::chars_format::fixed, 2);
+    const std::string_view number =
+        result.ec == std::errc() ? std::string_view(buffer, result.ptr - buffer) : "0.00";
+    text_.resize(prefixLength_);
+    text_.append(number.begin(), number.end());
+    text_ += suffix_;
+    return text_;
 }
 
 std::u16string WorkerStatus(int sequenceNumber) {

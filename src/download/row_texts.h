@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "download/row_status.h"
 
@@ -17,6 +19,18 @@ std::u16string Time(double elapsedSeconds);
 std::u16string Sequence(int sequenceNumber);
 std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,
                            const std::u16string& description);
+// Downloading's text for one picture, remade for each byte count around parts made once: a
+// transfer puts it on the status line at every fifth block.
+class DownloadingText {
+public:
+    DownloadingText(int sequenceNumber, const std::u16string& description);
+    const std::u16string& For(int64_t bytesReceived);
+
+private:
+    std::u16string text_;
+    std::size_t prefixLength_;
+    std::u16string suffix_;
+};
 std::u16string WorkerStatus(int sequenceNumber);
 
 std::u16string Ascii(std::string_view text);

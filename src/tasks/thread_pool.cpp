@@ -52,11 +52,16 @@ std::int32_t ThreadPool::offer(IMonitor* task) {
         if (state_.load() != State::Running) {
             return refuseStopped(task);
         }
-        if (static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load()) {
+        // A worker in its idle wait takes the task at once. Starting a thread instead makes the
+        // offer wait for it: a run offering tasks one by one then goes no faster than threads
+        // start, while the idle workers end unused.
+        const bool idleWorkerFree = idleWorkers_ > queue_.size();
+        if (!idleWorkerFree &&
+            static_cast<std::uint32_t>(liveWorkers_.load()) < threadCount_.load()) {
             worker = createWorker(task);
         } else if (!enqueue(task, created)) {
             return kNoRoom;
-        } else if (idleWorkers_ > 0) {
+        } else if (idleWorkerFree) {
             taskQueued_.notify_one();
         } else if (liveWorkers_.load() == 0) {
             // every worker left after the count was read: someone must take the task

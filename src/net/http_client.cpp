@@ -24,18 +24,18 @@ public:
         : window_(std::chrono::milliseconds(readTimeoutMs)),
           windowStart_(std::chrono::steady_clock::now()) {}
 
-    bool Keeps(std::size_t received) {
+    // received bytes came from the system at arrival
+    bool Keeps(std::size_t received, std::chrono::steady_clock::time_point arrival) {
         if (window_.count() <= 0) {
             return true;
         }
         bytesInWindow_ += received;
-        const auto now = std::chrono::steady_clock::now();
         if (bytesInWindow_ >= HttpClient::kMinBytesPerReadTimeout) {
             bytesInWindow_ = 0;
-            windowStart_ = now;
+            windowStart_ = arrival;
             return true;
         }
-        return now - windowStart_ <= window_;
+        return arrival - windowStart_ <= window_;
     }
 
 private:
@@ -214,7 +214,7 @@ int HttpClient::ReceiveResponse() {
             }
             ReportProgress();
         }
-        if (!pace.Keeps(piece.size())) {
+        if (!pace.Keeps(piece.size(), socket_.LastArrival())) {
             return -1;
         }
         received = socket_.Receive(buffer, kReceiveSize, 0);

@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
+// room for a server's usual head at once, instead of growing the list line by line
+constexpr std::size_t kUsualHeaderCount = 12;
 
 }  // namespace
 
@@ -24,28 +26,30 @@ bool ResponseHeadParser::ParseHead(std::string& body, HeaderList& headers) {
         searchFrom_ = body.size() < kHeadEnd.size() ? 0 : body.size() - (kHeadEnd.size() - 1);
         return false;
     }
-    SplitHeaderLines(body.substr(0, end), headers);
+    SplitHeaderLines(std::string_view(body).substr(0, end), headers);
     body.erase(0, end + kHeadEnd.size());
     headFound_ = true;
     return true;
 }
 
-void ResponseHeadParser::SplitHeaderLines(const std::string& head, HeaderList& headers) {
+void ResponseHeadParser::SplitHeaderLines(std::string_view head, HeaderList& headers) {
     std::size_t lineStart = head.find(kLineEnd);
-    if (lineStart == std::string::npos) {
+    if (lineStart == std::string_view::npos) {
         return;
     }
     lineStart += kLineEnd.size();
+    headers.reserve(headers.size() + kUsualHeaderCount);
     while (true) {
         const std::size_t lineEnd = head.find(kLineEnd, lineStart);
-        const std::string_view line = std::string_view(head).substr(
-            lineStart, lineEnd == std::string::npos ? std::string_view::npos : lineEnd - lineStart);
+        const std::string_view line =
+            head.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                     : lineEnd - lineStart);
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
             headers.emplace_back(std::string(line.substr(0, colon)),
                                  std::string(line.substr(colon + 1)));
         }
-        if (lineEnd == std::string::npos) {
+        if (lineEnd == std::string_view::npos) {
             return;
         }
         lineStart = lineEnd + kLineEnd.size();

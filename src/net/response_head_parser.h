@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
     bool ParseHead(std::string& body, HeaderList& headers);
 
 private:
-    static void SplitHeaderLines(const std::string& head, HeaderList& headers);
+    static void SplitHeaderLines(std::string_view head, HeaderList& headers);
 
     bool headFound_ = false;
     std::size_t searchFrom_ = 0;

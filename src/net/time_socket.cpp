@@ -171,18 +171,24 @@ int TimeSocket::Receive(char* buffer, int length, int flags) {
 }
 
 int TimeSocket::Fill(int flags) {
-    const auto deadline = DeadlineAfter(readTimeoutMs_);
+    const Clock::time_point start = Clock::now();
+    const std::optional<Clock::time_point> deadline =
+        readTimeoutMs_ > 0 ? std::optional(start + std::chrono::milliseconds(readTimeoutMs_))
+                           : std::nullopt;
     if (!readBuffer_) {
         readBuffer_ = std::make_unique_for_overwrite<char[]>(kReadAhead);
     }
+    bool waited = false;
     while (true) {
         const ssize_t n = recv(fd_, readBuffer_.get(), kReadAhead, flags);
         if (n >= 0) {
             readStart_ = 0;
             readEnd_ = static_cast<std::size_t>(n);
+            lastArrival_ = waited ? Clock::now() : start;
             return static_cast<int>(n);
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waited = true;
             if (!WaitUntil(fd_, POLLIN, deadline)) {
                 throw RootException(u"The connection timed out while receiving.");
             }

@@ -39,6 +39,9 @@ public:
     // Bytes received (at most length; data already read ahead comes first), 0 when the peer has
     // closed, negative on error.
     virtual int Receive(char* buffer, int length, int flags);
+    // When the bytes Receive last answered came from the system: the pieces of one read ahead
+    // share it, so a transfer's pace is judged without reading the clock for each of them.
+    std::chrono::steady_clock::time_point LastArrival() const { return lastArrival_; }
     virtual void Close();
 
 private:
@@ -59,4 +62,5 @@ private:
     std::unique_ptr<char[]> readBuffer_;
     std::size_t readStart_ = 0;
     std::size_t readEnd_ = 0;
+    std::chrono::steady_clock::time_point lastArrival_{};
 };

@@ -24,15 +24,15 @@ struct EntryTexts {
 
 // The same texts as the caller holds them, for packing without a copy of each first.
 struct EntryTextViews {
-    EntryTextViews(std::u16string_view mediumUrl, std::u16string_view pictureUrl,
-                   std::u16string_view description, std::u16string_view albumTitle,
-                   std::u16string_view barName, std::u16string_view referer)
-        : mediumUrl(mediumUrl),
-          pictureUrl(pictureUrl),
-          description(description),
-          albumTitle(albumTitle),
-          barName(barName),
-          referer(referer) {}
+    EntryTextViews(std::u16string_view medium, std::u16string_view picture,
+                   std::u16string_view what, std::u16string_view album, std::u16string_view bar,
+                   std::u16string_view from)
+        : mediumUrl(medium),
+          pictureUrl(picture),
+          description(what),
+          albumTitle(album),
+          barName(bar),
+          referer(from) {}
     // implicit: entries are still added from whole texts too
     EntryTextViews(const EntryTexts& texts)
         : EntryTextViews(texts.mediumUrl, texts.pictureUrl, texts.description, texts.albumTitle,

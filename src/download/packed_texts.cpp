@@ -1,6 +1,7 @@
 #include "download/packed_texts.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 
@@ -9,12 +10,17 @@
 // characters of every text in order.
 namespace {
 
+// one pass without a branch a character: every text is looked at once per entry added
 bool FitsInByte(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
+    unsigned bits = 0;
+    for (char16_t c : text) {
+        bits |= c;
+    }
+    return bits < 0x100;
 }
 
-std::uint64_t Described(std::u16string_view text) {
-    return static_cast<std::uint64_t>(text.size()) << 1 | (FitsInByte(text) ? 0 : 1);
+std::uint64_t Described(std::u16string_view text, bool wide) {
+    return static_cast<std::uint64_t>(text.size()) << 1 | (wide ? 1 : 0);
 }
 
 std::size_t GroupCount(std::uint64_t value) {
@@ -58,19 +64,24 @@ PackedTexts::PackedTexts(std::initializer_list<std::u16string_view> texts) {
     if (allEmpty) {
         return;
     }
+    std::bitset<256> wide;
     std::size_t bytes = 1;
+    std::size_t i = 0;
     for (std::u16string_view text : texts) {
-        const std::uint64_t described = Described(text);
+        wide[i] = !FitsInByte(text);
+        const std::uint64_t described = Described(text, wide[i++]);
         bytes += GroupCount(described) + CharacterBytes(described);
     }
     data_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
     data_[0] = static_cast<unsigned char>(texts.size());
     unsigned char* at = data_.get() + 1;
+    i = 0;
     for (std::u16string_view text : texts) {
-        at = PutGroups(Described(text), at);
+        at = PutGroups(Described(text, wide[i++]), at);
     }
+    i = 0;
     for (std::u16string_view text : texts) {
-        if (!FitsInByte(text)) {
+        if (wide[i++]) {
             std::memcpy(at, text.data(), text.size() * 2);
             at += text.size() * 2;
         } else {

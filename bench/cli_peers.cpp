@@ -6,8 +6,8 @@
 // The peer is the core doing what vantrel-get's man page asks of it, as the window's one-key run
 // does: the walk of the album page and picture lists (QueueOneKey), a queue kept in a fresh
 // database (the lasting queue and the archive), then the run. Whatever vantrel-get spends beyond
-// it is its own. The store's price is P7's goal; P1's engine (addresses handed over, no store) is
-// shown beside, so the price of the walk and the store stays in view.
+// it is its own. The goal holds vantrel-get to P1's engine (addresses handed over, no store) as
+// well, so the price of the walk and the store stays in the goal.
 //
 //   cli_peers [repetitions]
 //   cli_peers --one-key FORUM_URL IMAGE_URL THREADS FOLDER    (the peer: one run, in a child)
@@ -286,9 +286,10 @@ int main(int argc, char** argv) {
                       std::to_string(cli.back()) + " s");
     }
     report.Figure(
-        "vantrel-get / engine (P1): " + std::to_string(Median(cli) / Median(addressed)) +
-        "; one-key engine / engine (P1): " + std::to_string(Median(oneKey) / Median(addressed)) +
-        " (the walk and the store, no goal here: P7 bounds the store)");
+        "one-key engine / engine (P1): " + std::to_string(Median(oneKey) / Median(addressed)) +
+        " (the walk of the forum and the store, which P7 bounds)");
+    report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine (P1)", Median(cli),
+                 Median(addressed), kLimit);
     report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine's one-key run", Median(cli),
                  Median(oneKey), kLimit);
     return report.Finish();

@@ -22,9 +22,9 @@ void QueueDesktopReport::AddBar(const std::u16string& barName) {
     }
 }
 
-void QueueDesktopReport::RunBegins() {
+void QueueDesktopReport::RunBegins(const Tally& atStart) {
     running_ = true;
-    ShowProgress();
+    Show(atStart);
 }
 
 void QueueDesktopReport::RowsChanged() {
@@ -67,7 +67,10 @@ void QueueDesktopReport::ShowProgress() {
     if (!running_) {
         return;
     }
-    const Tally tally = CountRows();
+    Show(CountRows());
+}
+
+void QueueDesktopReport::Show(const Tally& tally) {
     notices_.ShowProgress(tally.rows == 0 ? 0.0 : double(tally.finished) / tally.rows,
                           tally.rows - tally.finished);
 }

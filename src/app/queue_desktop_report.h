@@ -24,13 +24,6 @@ public:
     QueueDesktopReport(IDesktopNotices& notices, const DownloadQueue& queue,
                        QObject* parent = nullptr);
 
-    // Any thread: a picture of the bar was added to the queue.
-    void AddBar(const std::u16string& barName);
-    void RunBegins();
-    void RowsChanged();
-    void RunEnds(bool seen);
-
-private:
     struct Tally {
         int rows = 0;
         int finished = 0;
@@ -38,8 +31,18 @@ private:
         int failed = 0;
     };
 
+    // Any thread: a picture of the bar was added to the queue.
+    void AddBar(const std::u16string& barName);
+    // Any thread: the rows as they stand now.
     Tally CountRows() const;
+    // Shows the rows as they stood when the run began, however late the run's start is told.
+    void RunBegins(const Tally& atStart);
+    void RowsChanged();
+    void RunEnds(bool seen);
+
+private:
     void ShowProgress();
+    void Show(const Tally& tally);
     std::u16string BarsText();
 
     IDesktopNotices& notices_;

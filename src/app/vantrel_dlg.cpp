@@ -216,8 +216,11 @@ void CVantrelDlg::ClearRequests() {
     // a start or resume run begins
     statusFeed_.RunBegins();
     if (queueReport_) {
-        QMetaObject::invokeMethod(queueReport_.get(), &QueueDesktopReport::RunBegins,
-                                  Qt::QueuedConnection);
+        // counted before the run is launched: the report may hear of it after its first pictures
+        QueueDesktopReport* report = queueReport_.get();
+        QMetaObject::invokeMethod(
+            report, [report, atStart = report->CountRows()] { report->RunBegins(atStart); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -76,18 +76,6 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The largest resident set of this process since its program started. The kernel's own account
-// of a child (wait4) is no use here: it keeps the parent's peak across the child's exec.
-double PeakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atof(line.c_str() + 6) / 1024;
-        }
-    }
-    return 0;
-}
-
 // The child's side of --run: the queue alone, its process timed by the parent; prints its peak
 // resident memory in MiB.
 int RunQueue(char** argv) {
@@ -97,18 +85,9 @@ int RunQueue(char** argv) {
     set.count = set.ids.size();
     const QueueRunResult result = RunHeadlessQueue(set, std::atoi(argv[3]), argv[4]);
     ExpectAllDone(result, "vantrel");
-    std::printf("%.1f\n", PeakResidentMiB());
+    // the kernel's own account of a child (wait4) is no use: it keeps the parent's peak across exec
+    std::printf("%.1f\n", ResidentMiB("VmHWM:"));
     return 0;
-}
-
-std::string SelfPath() {
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) {
-        std::perror("/proc/self/exe");
-        std::exit(1);
-    }
-    return std::string(path.data(), static_cast<std::size_t>(length));
 }
 
 std::string ReadFile(const std::filesystem::path& file) {

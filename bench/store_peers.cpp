@@ -56,27 +56,6 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// The resident memory of this process now (VmRSS) or at its peak (VmHWM), in MiB.
-double ResidentMiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0) {
-            return std::atof(line.c_str() + std::strlen(field)) / 1024;
-        }
-    }
-    return 0;
-}
-
-std::string SelfPath() {
-    std::vector<char> path(4096);
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) {
-        std::perror("/proc/self/exe");
-        std::exit(1);
-    }
-    return std::string(path.data(), static_cast<std::size_t>(length));
-}
-
 std::unique_ptr<VantrelStore> OpenStore(const std::filesystem::path& file) {
     std::unique_ptr<VantrelStore> store = VantrelStore::Open(file.u16string()).store;
     if (!store) {

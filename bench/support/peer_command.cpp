@@ -6,10 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -66,4 +68,24 @@ double RunPeer(const PeerCommand& command) {
         std::exit(1);
     }
     return run.seconds;
+}
+
+std::string SelfPath() {
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        std::perror("/proc/self/exe");
+        std::exit(1);
+    }
+    return std::string(path.data(), static_cast<std::size_t>(length));
+}
+
+double ResidentMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::atof(line.c_str() + std::strlen(field)) / 1024;
+        }
+    }
+    return 0;
 }

@@ -27,3 +27,9 @@ PeerRun SpawnPeer(const PeerCommand& command);
 // Runs the command to its end and answers its wall time in seconds. A peer that fails ends the
 // bench with its errors: a figure without its peer means nothing.
 double RunPeer(const PeerCommand& command);
+
+// This program's own path, so that it can run itself as a child.
+std::string SelfPath();
+
+// The resident memory of this process now ("VmRSS:") or at its peak ("VmHWM:"), in MiB.
+double ResidentMiB(const char* field);

@@ -256,6 +256,8 @@ TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
     Press("继续");
     ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }));
     ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    // the buttons reach the window after the report's text
+    WaitFor([&] { return Enabled("开始下载") && Enabled("清空列表"); });
     EXPECT_TRUE(Enabled("开始下载"));
     EXPECT_TRUE(Enabled("清空列表"));
     const std::map<std::string, int> fetches = Fetches();

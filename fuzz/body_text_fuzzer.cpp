@@ -1,6 +1,6 @@
 // A page body turned into text with each source of its charset: the Content-Type value, the meta
-// tag, the UTF-8 default, and a named charset given straight to the converter. Valid text
-// written in a charset that holds every character comes back unchanged by each of the three.
+// tag, the UTF-8 default, and a named charset given straight to the converter. Valid text that
+// its charset's converter takes there and back unchanged comes back unchanged by each of the three.
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -36,8 +36,10 @@ void CheckRoundTrip(std::string_view input, bool fullSet) {
     std::u16string text = fuzz_input::Utf8Text(input);
     text.resize(std::min(text.find(u'\0'), text.size()));
     const std::u16string_view charset = fullSet ? u"GB18030" : u"utf-8";
-    const std::string bytes = CharsetTransferUtil::Instance().ToBytes(text, charset);
-    if (bytes.empty()) {
+    const CharsetTransferUtil& util = CharsetTransferUtil::Instance();
+    const std::string bytes = util.ToBytes(text, charset);
+    // the system's GB18030 leaves out some private-use characters; those become '?'
+    if (bytes.empty() || util.ToText(bytes, charset) != text) {
         return;
     }
     const std::string name = fullSet ? "GB18030" : "utf-8";

@@ -16,30 +16,34 @@ unsigned HexValue(char16_t c) {
     return low - 0x30;
 }
 
+char16_t EscapedUnit(const char16_t* hex) {
+    const unsigned high = (HexValue(hex[0]) << 4) + HexValue(hex[1]);
+    const unsigned low = (HexValue(hex[2]) << 4) + HexValue(hex[3]);
+    return static_cast<char16_t>(((high & 0xFF) << 8) | (low & 0xFF));
+}
+
 }  // namespace
 
 std::u16string DecodeUnicodeEscapes(std::u16string_view text) {
     text = text.substr(0, kMaxUnits);
-    std::u16string decoded;
-    decoded.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != u'\\') {
-            decoded += text[i++];
-            continue;
-        }
-        if (i + 1 == text.size()) {
+    // decoded on the stack, as it is never longer than the text: the string is then allocated
+    // once at its own size, or not at all when it is short
+    char16_t decoded[kMaxUnits];
+    char16_t* out = decoded;
+    const char16_t* in = text.data();
+    const char16_t* const end = in + text.size();
+    while (in != end) {
+        if (*in != u'\\') {
+            *out++ = *in++;
+        } else if (end - in == 1) {
             break;
-        }
-        if (text[i + 1] == u'u' && i + 6 <= text.size()) {
-            const unsigned high = (HexValue(text[i + 2]) << 4) + HexValue(text[i + 3]);
-            const unsigned low = (HexValue(text[i + 4]) << 4) + HexValue(text[i + 5]);
-            decoded += static_cast<char16_t>(((high & 0xFF) << 8) | (low & 0xFF));
-            i += 6;
+        } else if (in[1] == u'u' && end - in >= 6) {
+            *out++ = EscapedUnit(in + 2);
+            in += 6;
         } else {
-            decoded += static_cast<char16_t>(text[i + 1] & 0xFF);
-            i += 2;
+            *out++ = static_cast<char16_t>(in[1] & 0xFF);
+            in += 2;
         }
     }
-    return decoded;
+    return std::u16string(decoded, out);
 }

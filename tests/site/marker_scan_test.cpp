@@ -28,7 +28,7 @@ TEST(FindMarker, FindsEveryOccurrenceWhereverItFallsInTheSearchSteps) {
     const std::u16string markers[] = {u"\"", u"</", u"\"pic_id\":\"",
                                       u"\"pic_id\":\"x\"pic_id\":\"yz"};
     for (const std::u16string& marker : markers) {
-        for (std::size_t length = 0; length <= 80; ++length) {
+        for (std::size_t length = 0; length <= 200; ++length) {
             std::u16string text(length, u'a');
             for (std::size_t i = 0; i < length; i += 7) {
                 text[i] = marker[0];

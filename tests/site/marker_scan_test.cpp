@@ -85,3 +85,25 @@ TEST(UnescapeSlashes, ReplacesEveryEscapedSlash) {
     EXPECT_EQ(UnescapeSlashes(u"http:\\/\\/h\\/a.jpg"), u"http://h/a.jpg");
     EXPECT_EQ(UnescapeSlashes(u"a\\b\\"), u"a\\b\\");
 }
+
+TEST(UnescapeSlashes, ReplacesEscapedSlashesWhereverTheyFallInTheSteps) {
+    // an escaped slash at every place, also split across two of the 32 units the search takes at
+    // a time, amid backslashes and slashes that stand alone
+    for (std::size_t length = 0; length <= 100; ++length) {
+        for (std::size_t at = 0; at + 1 < length; ++at) {
+            std::u16string text(length, u'a');
+            for (std::size_t i = 0; i < length; i += 5) {
+                text[i] = i % 2 == 0 ? u'/' : u'\\';
+            }
+            text[at] = u'\\';
+            text[at + 1] = u'/';
+            std::u16string expected;
+            for (std::size_t i = 0; i < length; ++i) {
+                if (!(text[i] == u'\\' && i + 1 < length && text[i + 1] == u'/')) {
+                    expected += text[i];
+                }
+            }
+            EXPECT_EQ(UnescapeSlashes(text), expected) << "length " << length << " at " << at;
+        }
+    }
+}

@@ -55,10 +55,10 @@ std::string Figures(const char* what, std::size_t size, const PairedTiming& pair
 }
 
 // Not a goal: what building the scan's records costs by itself, the same records copied from a
-// prepared list into the emptied one, against the same peer.
+// prepared list into the emptied one, against the same peer; and the scan against that floor.
 template <class Record>
-void RecordsAlone(GoalReport& report, const std::vector<Record>& prepared, std::u16string_view text,
-                  int absent, int callsPerBatch) {
+void RecordsAlone(GoalReport& report, const PairedTiming& scan, const std::vector<Record>& prepared,
+                  std::u16string_view text, int absent, int callsPerBatch) {
     std::vector<Record> records = prepared;
     const PairedTiming pair = TimeInTurn(
         kBatches, callsPerBatch,
@@ -73,6 +73,11 @@ void RecordsAlone(GoalReport& report, const std::vector<Record>& prepared, std::
                   "  of which the records alone (copied from a prepared list): %.1f us, %.2f x one "
                   "memchr pass",
                   pair.subject * 1e6, pair.ratio);
+    report.Figure(line);
+    std::snprintf(line, sizeof line,
+                  "  the scan against one memchr pass plus the records alone: %.2f x; beyond the "
+                  "records alone: %.2f x one memchr pass",
+                  scan.ratio / (1 + pair.ratio), scan.ratio - pair.ratio);
     report.Figure(line);
 }
 
@@ -96,7 +101,7 @@ void ScanAlbums(GoalReport& report) {
         },
         [&] { benchmark::DoNotOptimize(MemchrPass(page, absent)); });
     report.Figure(Figures("ScanAlbumPage, 30 albums", page.size() * 2, pair, "one memchr pass"));
-    RecordsAlone(report, records, page, absent, 100);
+    RecordsAlone(report, pair, records, page, absent, 100);
     report.Ratio("ScanAlbumPage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 
@@ -120,7 +125,7 @@ void ScanPictures(GoalReport& report) {
         [&] { benchmark::DoNotOptimize(MemchrPass(list, absent)); });
     report.Figure(
         Figures("ScanPicturePage, 200 pictures", list.size() * 2, pair, "one memchr pass"));
-    RecordsAlone(report, records, list, absent, 50);
+    RecordsAlone(report, pair, records, list, absent, 50);
     report.Ratio("ScanPicturePage / one memchr pass", pair.ratio, 1, kScanLimit);
 }
 

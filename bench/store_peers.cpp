@@ -75,13 +75,15 @@ void MeasureSetC(GoalReport& report, NginxServer& server, const PictureSet& set,
                  const std::filesystem::path& work, int runs) {
     std::vector<double> on, off, ratios;
     for (int r = 0; r < runs; ++r) {
-        const std::filesystem::path storeFolder = FreshFolder(work, "store");
-        std::unique_ptr<VantrelStore> store = OpenStore(storeFolder / "vantrel.db");
         // the order alternates, so neither side always runs on a warmer machine
         for (bool withStore : {r % 2 == 0, r % 2 != 0}) {
             ServeFrom(server);
-            const QueueRunResult result = RunHeadlessQueue(
-                set, kSetCThreads, FreshFolder(work, "out"), withStore ? store.get() : nullptr);
+            // a fresh database for each run, closed once it has reported: what the store does
+            // after a run (its last checkpoint) never falls in the other side's run
+            std::unique_ptr<VantrelStore> store =
+                withStore ? OpenStore(FreshFolder(work, "store") / "vantrel.db") : nullptr;
+            const QueueRunResult result =
+                RunHeadlessQueue(set, kSetCThreads, FreshFolder(work, "out"), store.get());
             ExpectAllDone(result, withStore ? "store on" : "store off");
             (withStore ? on : off).push_back(result.seconds);
         }

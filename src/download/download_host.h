@@ -31,7 +31,7 @@ struct DownloadHost {
         return policy == nullptr ||
                policy->Limiter().AwaitBytes(bytes, [this] { return StopRequested(); });
     }
-    // Stores what the journal holds now; a run does so as it begins and before it says it ended.
+    // Stores what the journal holds now; a run does so before it says it ended.
     void SaveProgress() const {
         if (journal != nullptr) {
             journal->Flush();

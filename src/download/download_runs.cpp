@@ -24,8 +24,6 @@ DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& pa
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     BeginPictureRun();
     paused_.DiscardAll();
-    // every entry added so far is stored before any of them is fetched
-    host_.SaveProgress();
     if (host_.rows.Count() == 0) {
         ReportEnd({});
         return;
@@ -45,12 +43,14 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
 bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
                               const std::u16string& downloadFolder, FetchMode mode) {
     bool waiting = true;
+    StoreAhead ahead;
     for (std::size_t i = 0; waiting && !Closing(); ++i) {
         QueueRows::EntryRef entry = host_.rows.At(i);
         if (!entry) {
             break;
         }
         if (wanted(*entry)) {
+            host_.rows.StoreBefore(i, ahead);
             waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
                                        mode, wanted);
         }
@@ -87,6 +87,8 @@ void DownloadRuns::ResumeRun() {
 void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
     BeginPictureRun();
     QueueRows::EntryRef entry = host_.rows.At(row);
+    StoreAhead ahead;
+    host_.rows.StoreBefore(row, ahead);
     if (!entry ||
         !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder, FetchMode::Always)) {
         return;

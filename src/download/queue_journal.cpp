@@ -1,5 +1,7 @@
 #include "download/queue_journal.h"
 
+#include <algorithm>
+
 #include "download/stored_rows.h"
 #include "store/vantrel_store.h"
 
@@ -18,13 +20,33 @@ QueueJournal::~QueueJournal() {
 
 void QueueJournal::WriteEvery() {
     std::unique_lock lock(mutex_);
+    bool failed = false;
     while (!stopping_) {
-        if (wake_.wait_for(lock, kBatchInterval, [this] { return stopping_; })) {
+        // after a failure the changes wait the whole interval: a broken store is not hammered
+        wake_.wait_for(lock, kBatchInterval,
+                       [this, failed] { return stopping_ || (!failed && BatchDue()); });
+        if (stopping_) {
             break;
         }
         lock.unlock();
-        Flush();
+        // a run waiting to store the entries it fetches next waits for one batch, not the queue
+        failed = !FlushTaking(kBatchChanges, true);
         lock.lock();
+    }
+}
+
+std::size_t QueueJournal::PendingChanges() const {
+    return pending_.added.size() + pending_.changed.size() + pending_.fetched.size();
+}
+
+bool QueueJournal::BatchDue() const {
+    return PendingChanges() >= kBatchChanges;
+}
+
+void QueueJournal::WakeWriterWhenDue() {
+    // once, as the bound is reached; the writer keeps going while a batch stays due
+    if (PendingChanges() == kBatchChanges) {
+        wake_.notify_one();
     }
 }
 
@@ -34,6 +56,8 @@ void QueueJournal::EntryAdded(DownloadEntryList::EntryRef entry) {
     std::lock_guard lock(mutex_);
     if (entry->Generation() == generation_) {
         pending_.added.push_back(std::move(entry));
+        UpdateStoredBelow();
+        WakeWriterWhenDue();
     }
 }
 
@@ -41,6 +65,7 @@ void QueueJournal::RowChanged(DownloadEntryList::EntryRef entry) {
     std::lock_guard lock(mutex_);
     if (entry->Generation() == generation_) {
         pending_.changed.push_back(std::move(entry));
+        WakeWriterWhenDue();
     }
 }
 
@@ -50,23 +75,43 @@ void QueueJournal::ListCleared(uint64_t generation) {
     pending_.cleared = true;
     pending_.added.clear();
     pending_.changed.clear();
+    UpdateStoredBelow();
 }
 
 void QueueJournal::PictureFetched(ArchiveRecord record) {
     std::lock_guard lock(mutex_);
     pending_.fetched.push_back(std::move(record));
+    WakeWriterWhenDue();
 }
 
 bool QueueJournal::Flush() {
+    return FlushTaking(kNone, true);
+}
+
+bool QueueJournal::FlushAdded(std::size_t count) {
+    return FlushTaking(count, false);
+}
+
+bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
     std::lock_guard flushing(flushMutex_);
     Pending taken;
     uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         taken.cleared = pending_.cleared;
-        taken.added.swap(pending_.added);
-        taken.changed.swap(pending_.changed);
         pending_.cleared = false;
+        if (addedLimit >= pending_.added.size()) {
+            taken.added.swap(pending_.added);
+        } else {
+            const auto end = pending_.added.begin() + static_cast<std::ptrdiff_t>(addedLimit);
+            taken.added.assign(std::make_move_iterator(pending_.added.begin()),
+                               std::make_move_iterator(end));
+            pending_.added.erase(pending_.added.begin(), end);
+        }
+        if (everything) {
+            taken.changed.swap(pending_.changed);
+        }
+        writingFrom_ = taken.added.empty() ? kNone : taken.added.front()->Index();
         generation = generation_;
     }
     StoreBatch batch;
@@ -85,22 +130,34 @@ bool QueueJournal::Flush() {
         }
     }
     // taken after the rows: a row read as finished has its picture already recorded here
-    {
+    if (everything) {
         std::lock_guard lock(mutex_);
         taken.fetched.swap(pending_.fetched);
     }
     batch.fetched = taken.fetched;
-    if (store_.Write(batch)) {
-        return true;
+    const bool written = store_.Write(batch);
+    if (!written) {
+        GiveBack(std::move(taken));
     }
-    GiveBack(std::move(taken));
-    return false;
+    std::lock_guard lock(mutex_);
+    writingFrom_ = kNone;
+    UpdateStoredBelow();
+    return written;
+}
+
+void QueueJournal::UpdateStoredBelow() {
+    const std::size_t pendingFrom =
+        pending_.added.empty() ? kNone : pending_.added.front()->Index();
+    storedBelow_.store(std::min(writingFrom_, pendingFrom), std::memory_order_release);
 }
 
 void QueueJournal::GiveBack(Pending taken) {
     std::lock_guard lock(mutex_);
     pending_.cleared = pending_.cleared || taken.cleared;
     for (auto* list : {&taken.added, &taken.changed}) {
+        // entries of a list cleared meanwhile are stored no more
+        std::erase_if(*list,
+                      [this](const auto& entry) { return entry->Generation() != generation_; });
         for (const auto& entry : *list) {
             entry->Row().MarkUnsaved();
         }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,14 +15,18 @@
 
 class VantrelStore;
 
-// Carries the queue's changes into the store in batches: every quarter second at most, on a
-// writer thread of its own, and whenever Flush is called. Recording a change costs an atomic
-// exchange, and a short lock only the first time a row changes after a batch, so workers may
-// record every received block. Any thread may record; a batch that fails to be written is tried
-// again with the next one. The destructor writes what is left.
+// Carries the queue's changes into the store in batches, on a writer thread of its own: a quarter
+// second after the last batch, or sooner once kBatchChanges changes wait (taking no more added
+// entries than that), and whenever Flush is called. Recording a change costs an atomic exchange,
+// and a short lock only the first time a row changes after a batch, so workers may record every
+// received block. Any thread may record; a batch that fails to be written is tried again with the
+// next one. The destructor writes what is left.
 class QueueJournal {
 public:
     static constexpr std::chrono::milliseconds kBatchInterval{250};
+    // A run's last batch is written before it reports its end: a bound on the changes waiting
+    // keeps that batch short when thousands of pictures finish in a quarter second.
+    static constexpr std::size_t kBatchChanges = 1000;
 
     explicit QueueJournal(VantrelStore& store);
     QueueJournal(const QueueJournal&) = delete;
@@ -36,10 +43,17 @@ public:
     void PictureFetched(ArchiveRecord record);
     // Writes everything recorded so far, on the caller's thread; true when it was stored.
     bool Flush();
+    // Writes the oldest added entries not yet stored, at most count of them, and a clearing
+    // before them; the other changes wait for the next batch.
+    bool FlushAdded(std::size_t count);
+    // Every entry of the list below this index is stored.
+    std::size_t StoredBelow() const { return storedBelow_.load(std::memory_order_acquire); }
 
     VantrelStore& Store() { return store_; }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     struct Pending {
         bool cleared = false;
         std::vector<DownloadEntryList::EntryRef> added;
@@ -48,13 +62,24 @@ private:
     };
 
     void WriteEvery();
+    // Under mutex_.
+    std::size_t PendingChanges() const;
+    bool BatchDue() const;
+    void WakeWriterWhenDue();
+    // Takes the pending changes, no more than addedLimit added entries, and writes them.
+    bool FlushTaking(std::size_t addedLimit, bool everything);
     // Back into the pending changes, ahead of those recorded meanwhile.
     void GiveBack(Pending taken);
+    // Under mutex_: the first added entry neither stored nor being written.
+    void UpdateStoredBelow();
 
     VantrelStore& store_;
     std::mutex mutex_;
     Pending pending_;
     uint64_t generation_ = 0;
+    // the list index of the first added entry of the batch being written
+    std::size_t writingFrom_ = kNone;
+    std::atomic<std::size_t> storedBelow_{kNone};
     // one batch at a time, so batches reach the store in the order they were taken
     std::mutex flushMutex_;
     std::condition_variable wake_;

@@ -1,5 +1,7 @@
 #include "download/queue_rows.h"
 
+#include <algorithm>
+
 #include "download/queue_journal.h"
 
 std::size_t QueueRows::Add(const EntryTextViews& texts) {
@@ -11,9 +13,25 @@ std::size_t QueueRows::Add(const EntryTextViews& texts) {
         if (journal_ != nullptr) {
             journal_->EntryAdded(list_.At(index));
         }
+        journaled_.store(index + 1, std::memory_order_release);
     }
     changes_.RowsAppended();
     return index;
+}
+
+void QueueRows::StoreBefore(std::size_t index, StoreAhead& ahead) {
+    if (journal_ == nullptr || ahead.failed) {
+        return;
+    }
+    if (index >= journaled_.load(std::memory_order_acquire)) {
+        // the entry is in the list, its add still on its way to the journal: it is there once
+        // the adding thread lets go
+        std::lock_guard order(journalOrder_);
+    }
+    while (!ahead.failed && index >= journal_->StoredBelow()) {
+        ahead.failed = !journal_->FlushAdded(ahead.chunk);
+        ahead.chunk = std::min(ahead.chunk * 2, StoreAhead::kLargestChunk);
+    }
 }
 
 std::size_t QueueRows::Restore(const EntryTextViews& texts, EntryState state,
@@ -30,6 +48,7 @@ void QueueRows::Clear() {
     {
         std::lock_guard order(journalOrder_);
         list_.Clear();
+        journaled_.store(0, std::memory_order_release);
         if (journal_ != nullptr) {
             journal_->ListCleared(list_.Generation());
         }

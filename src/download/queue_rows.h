@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,14 @@ struct RowChanges {
 // its entry (and by the thread that adds it); only the view takes changes.
 class QueueJournal;
 
+// What one run has stored ahead of its fetches: the next chunk's size, and whether a save failed,
+// after which the run fetches without waiting for the store, as it would without one.
+struct StoreAhead {
+    static constexpr std::size_t kLargestChunk = 4096;
+    std::size_t chunk = 64;
+    bool failed = false;
+};
+
 class QueueRows {
 public:
     using EntryRef = DownloadEntryList::EntryRef;
@@ -40,6 +49,10 @@ public:
     EntryRef At(std::size_t index) const { return list_.At(index); }
     std::size_t Count() const { return list_.Count(); }
     void Clear();
+    // Stores the entry at index and every entry added before it, unless they are stored: a run
+    // calls it before it fetches the entry. The oldest unstored entries go in chunks that grow
+    // with each save of the same run, so the first fetch waits for a few entries, not the queue.
+    void StoreBefore(std::size_t index, StoreAhead& ahead);
 
     // The row report: rewrites cells 2 to 6, and cell 7 for Done and Failed.
     void UpdateRow(DownloadEntry& entry, int64_t bytesDone, int64_t totalBytes, RowStatus status,
@@ -65,4 +78,6 @@ private:
     QueueJournal* journal_ = nullptr;
     // an append and a clear reach the journal in the order they reached the list
     std::mutex journalOrder_;
+    // entries of the list whose add has reached the journal
+    std::atomic<std::size_t> journaled_{0};
 };

@@ -9,10 +9,11 @@
 
 class SqliteDatabase;
 
-// The pictures fetched, keyed by ArchiveKey of the picture address; an address whose key is taken
-// by another one takes the next free key, so a look-up compares the stored address and goes on
-// until a key is free. Records are never deleted, which keeps those chains whole. Callers hold
-// the database's lock and, for writes, a transaction.
+// The pictures fetched, in the order they were recorded, each under a unique ArchiveKey of its
+// picture address; an address whose key is taken by another one takes the next free key, so a
+// look-up compares the stored address and goes on until a key is free. Records are never deleted,
+// which keeps those chains whole. The statements suit every archive layout since the keys came.
+// Callers hold the database's lock and, for writes, a transaction.
 class ArchiveTable {
 public:
     explicit ArchiveTable(SqliteDatabase& database);

@@ -36,6 +36,8 @@ void StoreCheckpoints::LogGrew(int pages) {
     {
         std::lock_guard lock(mutex_);
         wanted_ = true;
+        large_ = pages >= kLargeLogPages;
+        lastGrowth_ = std::chrono::steady_clock::now();
     }
     wake_.notify_all();
 }
@@ -44,10 +46,14 @@ void StoreCheckpoints::CheckpointWhenAsked() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return wanted_ || stopping_; });
+        while (!stopping_ && !large_ && std::chrono::steady_clock::now() < lastGrowth_ + kPause) {
+            wake_.wait_until(lock, lastGrowth_ + kPause);
+        }
         if (stopping_) {
             return;
         }
         wanted_ = false;
+        large_ = false;
         lock.unlock();
         // passive: never waits for the writer or the readers, it copies what it can
         sqlite3_wal_checkpoint_v2(connection_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,

@@ -71,9 +71,29 @@ int KeyArchiveByHash(SqliteDatabase& database) {
     return database.Execute("DROP TABLE archive_by_address");
 }
 
+// Records in the order they were fetched, found through an index of their keys: a batch then
+// writes a few new pages and the small index pages it touches, where records placed by their
+// hashed keys scattered every batch over most of the table.
+int KeepArchiveInFetchOrder(SqliteDatabase& database) {
+    return database.Execute(R"sql(
+        ALTER TABLE archive RENAME TO archive_by_key;
+        CREATE TABLE archive(
+            id INTEGER PRIMARY KEY,
+            url_key INTEGER NOT NULL UNIQUE,
+            picture_url TEXT NOT NULL,
+            file TEXT NOT NULL,
+            size INTEGER NOT NULL,
+            fetched_at INTEGER NOT NULL);
+        INSERT INTO archive(url_key, picture_url, file, size, fetched_at)
+            SELECT url_key, picture_url, file, size, fetched_at FROM archive_by_key
+            ORDER BY fetched_at, url_key;
+        DROP TABLE archive_by_key;
+        )sql");
+}
+
 // Step i brings the schema from version i to version i + 1. Never change a released step: add one.
-constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {CreateFirstTables,
-                                                                 KeyArchiveByHash};
+constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {
+    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);

@@ -3,7 +3,7 @@
 class SqliteDatabase;
 
 // The schema version this program writes.
-inline constexpr int kStoreSchemaVersion = 2;
+inline constexpr int kStoreSchemaVersion = 3;
 
 // Brings the database up to kStoreSchemaVersion, one step per version, each step and its version
 // number in one transaction. Answers SQLite's result code; SQLITE_NOTADB for a database written by

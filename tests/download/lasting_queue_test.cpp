@@ -5,12 +5,16 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "download/download_queue.h"
 #include "download/row_status.h"
 #include "picture_server.h"
 #include "queue_test_fixture.h"
 #include "store/vantrel_store.h"
+#include "support/gate.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -90,6 +94,32 @@ TEST_F(LastingQueueTest, RowsComeBackAsTheyWereAndSequenceNumbersGoOn) {
     // only the three that were waiting are fetched
     EXPECT_EQ(server.RequestCount(), 6);
     EXPECT_EQ(CountProgress(u"完成"), 6);
+}
+
+TEST_F(LastingQueueTest, APictureIsRequestedOnlyOnceItsEntryIsStored) {
+    Gate hold;
+    PictureServer held(0ms, &hold);
+    // fewer than a batch: the writer would not store them of its own before a quarter second
+    constexpr int kEntries = 500;
+    constexpr int kThreads = 15;
+    for (int id = 1; id <= kEntries; ++id) {
+        queue->AddEntry(u"m", held.PictureUrl(id, 100), u"d", u"album", u"bar", u"");
+    }
+    queue->SetThreadCount(kThreads);
+    const int stops = monitor.stops;
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([&held] { return held.RequestCount() == kThreads; }));
+    std::set<std::u16string> stored;
+    for (const StoredEntry& entry : store_->LoadQueue()) {
+        stored.insert(entry.pictureUrl);
+    }
+    for (const auto& [path, count] : held.Requests()) {
+        const int id = std::stoi(path.substr(path.find('/', 1) + 1));
+        EXPECT_TRUE(stored.contains(held.PictureUrl(id, 100))) << path;
+    }
+    hold.Open();
+    ASSERT_TRUE(WaitForStops(stops + 1));
+    EXPECT_EQ(CountProgress(u"完成"), kEntries);
 }
 
 TEST_F(LastingQueueTest, EntriesCaughtRunningComeBackWaiting) {

@@ -93,6 +93,29 @@ TEST_F(QueueJournalTest, ClearingEmptiesTheStoreAndForgetsChangesToClearedEntrie
     EXPECT_EQ(stored[0].report.status, 0);
 }
 
+TEST_F(QueueJournalTest, ARunStoresTheEntriesUpToTheOneItFetchesAndAClearingBeforeThem) {
+    Add(u"old");
+    ASSERT_TRUE(journal_->Flush());
+    rows_.Clear();
+    for (const char16_t* description : {u"a", u"b", u"c", u"d", u"e"}) {
+        Add(description);
+    }
+    EXPECT_EQ(journal_->StoredBelow(), 0u);
+    StoreAhead ahead;
+    ahead.chunk = 2;
+    rows_.StoreBefore(2, ahead);
+    EXPECT_GE(journal_->StoredBelow(), 3u);
+    std::vector<StoredEntry> stored = store_->LoadQueue();
+    ASSERT_GE(stored.size(), 3u);
+    EXPECT_EQ(stored[0].description, u"a");
+    EXPECT_EQ(stored[2].description, u"c");
+    // already stored: nothing more is written for it
+    rows_.StoreBefore(0, ahead);
+    rows_.StoreBefore(4, ahead);
+    EXPECT_EQ(journal_->StoredBelow(), static_cast<std::size_t>(-1));
+    EXPECT_EQ(store_->LoadQueue().size(), 5u);
+}
+
 TEST_F(QueueJournalTest, FetchedPicturesReachTheArchiveAndTheDestructorWritesTheRest) {
     Add(u"a");
     journal_->PictureFetched({u"http://h/a", u"/t/a.jpg", 3, 100});

@@ -162,10 +162,12 @@ TEST_F(VantrelStoreTest, AnAddressWhoseKeyIsTakenByAnotherGoesToTheNextFreeKey) 
         // as if another address had the same hash and was recorded first
         std::unique_ptr<SqliteDatabase> raw;
         ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
-        ASSERT_EQ(raw->Execute(("INSERT INTO archive VALUES(" + std::to_string(key) +
-                                ", 'http://127.0.0.1/other.jpg', '/p/o.jpg', 1, 1)")
-                                   .c_str()),
-                  0);
+        ASSERT_EQ(
+            raw->Execute(("INSERT INTO archive(url_key, picture_url, file, size, "
+                          "fetched_at) VALUES(" +
+                          std::to_string(key) + ", 'http://127.0.0.1/other.jpg', '/p/o.jpg', 1, 1)")
+                             .c_str()),
+            0);
     }
     std::unique_ptr<VantrelStore> store = OpenStore();
     EXPECT_FALSE(store->FindInArchive(url));
@@ -235,6 +237,50 @@ TEST_F(VantrelStoreTest, AVersionOneFileKeepsItsQueueOptionsAndArchive) {
     EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), kStoreSchemaVersion);
     EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM sqlite_master WHERE name LIKE 'archive%'"),
               1);
+}
+
+TEST_F(VantrelStoreTest, AVersionTwoArchiveKeepsEveryRecordAndItsKeyInFetchOrder) {
+    const std::u16string url = u"http://127.0.0.1/a.jpg";
+    const int64_t key = ArchiveKey(url);
+    {
+        std::unique_ptr<VantrelStore> store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        // the version-2 layout: records placed by their keys; the address's own key held by
+        // another, so it took the next one
+        ASSERT_EQ(raw->Execute(R"sql(
+            DROP TABLE archive;
+            CREATE TABLE archive(url_key INTEGER PRIMARY KEY, picture_url TEXT NOT NULL,
+                                 file TEXT NOT NULL, size INTEGER NOT NULL,
+                                 fetched_at INTEGER NOT NULL);
+            PRAGMA user_version = 2;
+            )sql"),
+                  0);
+        SqliteStatement insert(raw->Handle(), "INSERT INTO archive VALUES(?, ?, ?, 1, ?)");
+        ASSERT_TRUE(insert.Bind(1, key)
+                        .Bind(2, std::u16string(u"http://127.0.0.1/other.jpg"))
+                        .Bind(3, std::u16string(u"/p/o.jpg"))
+                        .Bind(4, int64_t{200})
+                        .Run());
+        ASSERT_TRUE(insert.Bind(1, NextArchiveKey(key))
+                        .Bind(2, url)
+                        .Bind(3, std::u16string(u"/p/a.jpg"))
+                        .Bind(4, int64_t{100})
+                        .Run());
+    }
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const std::optional<ArchiveRecord> found = store->FindInArchive(url);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, u"/p/a.jpg");
+    EXPECT_EQ(store->IntegrityCheck(), "ok");
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    EXPECT_EQ(raw->QueryInteger("PRAGMA user_version"), kStoreSchemaVersion);
+    EXPECT_EQ(
+        raw->QueryText("SELECT group_concat(file) FROM (SELECT file FROM archive ORDER BY id)"),
+        "/p/a.jpg,/p/o.jpg");
 }
 
 TEST_F(VantrelStoreTest, ARecordCountsAsOnDiskOnlyWhileItsFileHasTheRecordedSize) {

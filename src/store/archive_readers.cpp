@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "settings/file_system_path.h"
+#include "store/archive_key.h"
 #include "store/archive_table.h"
 #include "store/sqlite_database.h"
 
@@ -50,6 +51,10 @@ ArchiveReaders::~ArchiveReaders() {
 }
 
 std::optional<ArchiveRecord> ArchiveReaders::Find(std::u16string_view pictureUrl) {
+    const int64_t key = ArchiveKey(pictureUrl);
+    if (keys_.Loaded() && !keys_.OlderThan(kSnapshotAge, Clock::now()) && !keys_.MayHold(key)) {
+        return std::nullopt;
+    }
     const unsigned first = next_.fetch_add(1, std::memory_order_relaxed);
     Reader* reader = nullptr;
     std::unique_lock<std::mutex> lock;
@@ -70,12 +75,23 @@ std::optional<ArchiveRecord> ArchiveReaders::Find(std::u16string_view pictureUrl
         reader->reading = reader->database->Execute("BEGIN") == SQLITE_OK;
         reader->readingSince = now;
     }
+    // what another process recorded since is seen as late as its batches are
+    if (keys_.OlderThan(kSnapshotAge, now)) {
+        keys_.CatchUpUnlessBusy(*reader->database);
+    }
+    if (!keys_.MayHold(key)) {
+        return std::nullopt;
+    }
     return reader->archive->Find(pictureUrl);
 }
 
-void ArchiveReaders::Refresh() {
+void ArchiveReaders::Refresh(SqliteDatabase& writer) {
     for (const auto& reader : readers_) {
         auto lock = reader->database->Lock();
         reader->EndReading();
+    }
+    // until a look-up first needs them, the keys are not read
+    if (keys_.Loaded()) {
+        keys_.CatchUp(writer);
     }
 }

@@ -8,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "store/archive_keys.h"
 #include "store/archive_record.h"
 
 class ArchiveTable;
 class SqliteDatabase;
 
 // Archive look-ups on connections of their own, so workers look up side by side and beside a
-// batch being written. Each connection keeps its read transaction open between look-ups:
-// beginning one costs system calls (the log's shared lock, the file's size) that outweigh the
-// look-up itself.
+// batch being written; an address whose key no record has is answered from the keys in memory. Each
+// connection keeps its read transaction open between look-ups: beginning one costs system calls
+// (the log's shared lock, the file's size) that outweigh the look-up itself.
 class ArchiveReaders {
 public:
     static constexpr int kConnections = 4;
@@ -30,8 +31,8 @@ public:
     ~ArchiveReaders();
 
     std::optional<ArchiveRecord> Find(std::u16string_view pictureUrl);
-    // Called after a batch is written: every later look-up sees it.
-    void Refresh();
+    // Called after a batch is written, holding writer's lock: every later look-up sees it.
+    void Refresh(SqliteDatabase& writer);
 
 private:
     struct Reader;
@@ -39,5 +40,6 @@ private:
     ArchiveReaders() = default;
 
     std::vector<std::unique_ptr<Reader>> readers_;
+    ArchiveKeys keys_;
     std::atomic<unsigned> next_{0};
 };

@@ -6,9 +6,20 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// SQLite counts its memory under one process-wide lock by default: every statement of every
+// connection, the workers' look-ups among them, would meet there.
+void ConfigureSqliteOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 }  // namespace
 
 int SqliteDatabase::Open(const std::string& path, std::unique_ptr<SqliteDatabase>& database) {
+    ConfigureSqliteOnce();
     sqlite3* handle = nullptr;
     const int result =
         sqlite3_open_v2(path.c_str(), &handle,

@@ -79,7 +79,7 @@ bool VantrelStore::Write(const StoreBatch& batch) {
     if (!written || !transaction.Commit()) {
         return false;
     }
-    readers_->Refresh();
+    readers_->Refresh(*database_);
     return true;
 }
 

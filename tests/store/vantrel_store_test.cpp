@@ -10,6 +10,7 @@
 #include "store/sqlite_statement.h"
 #include "store/store_schema.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -183,6 +184,43 @@ TEST_F(VantrelStoreTest, AnAddressWhoseKeyIsTakenByAnotherGoesToTheNextFreeKey) 
     EXPECT_EQ(
         raw->QueryText(("SELECT file FROM archive WHERE url_key = " + std::to_string(key)).c_str()),
         "/p/o.jpg");
+}
+
+std::u16string NumberedUrl(int number) {
+    const std::string digits = std::to_string(number);
+    return u"http://127.0.0.1/n/" + std::u16string(digits.begin(), digits.end());
+}
+
+// As the window and the terminal program on one database: what the other records is found
+// once its batches are seen, also after the keys held in memory have been sorted together.
+TEST_F(VantrelStoreTest, RecordsAnotherStoreWritesAreFoundAndNeverFetchedOnesAreNot) {
+    std::unique_ptr<VantrelStore> window = OpenStore();
+    std::unique_ptr<VantrelStore> terminal = OpenStore();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_FALSE(window->FindInArchive(NumberedUrl(0)));
+    constexpr int kRecords = 90000;
+    constexpr int kBatch = 10000;
+    for (int first = 0; first < kRecords; first += kBatch) {
+        StoreBatch batch;
+        for (int number = first; number < first + kBatch; ++number) {
+            batch.fetched.push_back({NumberedUrl(number), u"/p/n.jpg", number, 1});
+        }
+        ASSERT_TRUE(terminal->Write(batch));
+        const int last = first + kBatch - 1;
+        ASSERT_TRUE(
+            WaitUntil([&] { return window->FindInArchive(NumberedUrl(last)).has_value(); }));
+    }
+    for (const int number : {0, 1, 4567, 65535, 65536, 70001, kRecords - 1}) {
+        const std::optional<ArchiveRecord> found = window->FindInArchive(NumberedUrl(number));
+        ASSERT_TRUE(found) << number;
+        EXPECT_EQ(found->size, number);
+    }
+    EXPECT_FALSE(window->FindInArchive(NumberedUrl(kRecords)));
+    EXPECT_FALSE(window->FindInArchive(NumberedUrl(-1)));
+    // this store's own batch is found at once
+    ASSERT_TRUE(window->Write({false, {}, {}, {{NumberedUrl(kRecords), u"/p/w.jpg", 7, 2}}}));
+    EXPECT_TRUE(window->FindInArchive(NumberedUrl(kRecords)));
 }
 
 TEST_F(VantrelStoreTest, AVersionOneFileKeepsItsQueueOptionsAndArchive) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_set>
+#include <vector>
+
+class SqliteDatabase;
+
+// The keys of the archive's records, held in memory: most pictures of a run were never fetched,
+// and a look-up of those is answered here without reading the database. Records come in the
+// order of their ids, so catching up reads only those added since the last time. Any thread may
+// ask; catching up needs a connection whose lock the caller holds.
+class ArchiveKeys {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // False only when no record has the key; true until the keys were first read.
+    bool MayHold(int64_t key) const;
+    bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
+    // Whether the last catch-up happened longer than age before now.
+    bool OlderThan(Clock::duration age, Clock::time_point now) const;
+    // Takes in the keys of the records added since the last catch-up, as database shows them:
+    // every record the first time. Nothing changes when the database cannot be read.
+    void CatchUp(SqliteDatabase& database);
+    // The same, unless another thread is catching up: after the first time, it will do.
+    void CatchUpUnlessBusy(SqliteDatabase& database);
+
+private:
+    void CatchUpHolding(SqliteDatabase& database);
+    void TakeIn(std::vector<int64_t> keys);
+
+    mutable std::shared_mutex mutex_;
+    std::vector<int64_t> sorted_;
+    // keys taken in since sorted_ was last made, until there are enough to sort in
+    std::unordered_set<int64_t> recent_;
+    std::mutex catchingUp_;
+    int64_t lastId_ = 0;
+    std::atomic<bool> loaded_{false};
+    std::atomic<Clock::rep> caughtUpAt_{0};
+};

@@ -74,9 +74,18 @@ PictureFile::~PictureFile() {
     Discard();
 }
 
+void PictureFile::Prepare() {
+    if (fd_ < 0 && !failed_) {
+        Open();
+    }
+}
+
 bool PictureFile::Begin() {
     if (fd_ < 0) {
         return Open();
+    }
+    if (size_ == 0 && !failed_) {
+        return true;  // nothing written since the file was opened or last emptied
     }
     pending_.clear();
     size_ = 0;

@@ -17,7 +17,10 @@ public:
     PictureFile& operator=(const PictureFile&) = delete;
     ~PictureFile();
 
-    // Opens the file at the first call and empties it at every later one.
+    // Opens the file, unless Begin has already.
+    void Prepare() override;
+    // Opens the file unless Prepare or an earlier call has, and empties it of what an earlier
+    // call's body wrote.
     bool Begin() override;
     bool Write(std::string_view bytes) override;
     // Bytes written since the last Begin.

@@ -155,6 +155,9 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
             socket_.Create();
             if (address->port != 0 && socket_.Connect(GbkBytes(address->host), address->port)) {
                 socket_.Send(request.data(), static_cast<int>(request.size()), 0);
+                if (sink_ != nullptr) {
+                    sink_->Prepare();
+                }
                 result = ReceiveResponse();
             }
         } catch (const RootException& error) {

@@ -88,6 +88,25 @@ TEST_P(PictureFileTest, BeginAgainDropsWhatAnEarlierResponseWrote) {
     EXPECT_EQ(TempFolder::Read(folder.Path() / "p.gif"), "final");
 }
 
+TEST_P(PictureFileTest, PreparedFileIsTheOneBeginWritesAndLeavesNothingUnbegun) {
+    {
+        PictureFile unanswered(folder.Text());
+        unanswered.Prepare();
+    }
+    EXPECT_TRUE(folder.Files().empty());
+    PictureFile file(folder.Text());
+    file.Prepare();
+    file.Prepare();
+    ASSERT_TRUE(file.Begin());
+    ASSERT_TRUE(file.Write("whole"));
+    ASSERT_TRUE(file.Commit(Path("p.jpg")));
+    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), "whole");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+    PictureFile noFolder(folder.Text() + u"/missing");
+    noFolder.Prepare();
+    EXPECT_FALSE(noFolder.Begin());
+}
+
 TEST_P(PictureFileTest, LeavesNothingWhenNotCommittedOrTheNameFails) {
     Put("kept.jpg", "old");
     {

@@ -19,7 +19,9 @@ using std::chrono::milliseconds;
 // Keeps the first bytes it is handed and counts all of them.
 class RecordingSink final : public IBodySink {
 public:
+    void Prepare() override { ++prepares; }
     bool Begin() override {
+        beganUnprepared = beganUnprepared || prepares <= begins;
         ++begins;
         kept.clear();
         size = 0;
@@ -36,6 +38,8 @@ public:
     }
 
     static constexpr std::size_t kKeep = 1 << 16;
+    int prepares = 0;
+    bool beganUnprepared = false;
     int begins = 0;
     int writes = 0;
     std::size_t size = 0;
@@ -89,6 +93,9 @@ TEST_F(HttpClientSinkTest, EachHopBeginsTheBodyAfresh) {
     server.AddReply(ScriptedServer::Whole("HTTP/1.0 200 OK\r\n\r\nfinal"));
     ASSERT_EQ(client.Get(Url("/first"), false, true), 0);
     EXPECT_EQ(sink.begins, 2);
+    // each request readies the sink while its answer is awaited
+    EXPECT_EQ(sink.prepares, 2);
+    EXPECT_FALSE(sink.beganUnprepared);
     EXPECT_EQ(sink.kept, "final");
 }
 

@@ -55,13 +55,14 @@ void DownloadTask::run() {
         return;
     }
     DownloadEntry& entry = *entry_;
-    const EntryTexts& texts = entry.Texts();
     const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target()};
     entry.SetState(EntryState::Downloading);
     if (SkipWhenFetched(start)) {
         return;
     }
-    const std::u16string album = AlbumFolderText(texts.barName, texts.albumTitle);
+    // each text is unpacked on its own: the task needs only a few of them
+    const std::u16string album =
+        AlbumFolderText(entry.Text(EntryText::BarName), entry.Text(EntryText::AlbumTitle));
     host_.monitor.ShowWorkerStatus(static_cast<long>(CurrentThreadId()),
                                    row_texts::WorkerStatus(sequenceNumber_), 0);
     const std::u16string folder = PictureFolder(downloadFolder_, album);
@@ -95,9 +96,10 @@ void DownloadTask::run() {
     const int64_t size = file.Size();
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 
-    const std::u16string path = folder + u"/" +
-                                BuildFileName(CurrentNamingRules(), texts.description,
-                                              sequenceNumber_, fetched.extension.text, album);
+    const std::u16string path =
+        folder + u"/" +
+        BuildFileName(CurrentNamingRules(), entry.Text(EntryText::Description), sequenceNumber_,
+                      fetched.extension.text, album);
     const bool done = fetched.whole && file.Commit(path) && fetched.extension.recognised;
     if (done) {
         RecordFetched(path, size);
@@ -173,6 +175,6 @@ std::unique_ptr<IInfo> DownloadTask::describe() {
 }
 
 std::u16string DownloadTask::TaskFolder() const {
-    const EntryTexts& texts = entry_->Texts();
-    return PictureFolderText(downloadFolder_, AlbumFolderText(texts.barName, texts.albumTitle));
+    return PictureFolderText(downloadFolder_, AlbumFolderText(entry_->Text(EntryText::BarName),
+                                                              entry_->Text(EntryText::AlbumTitle)));
 }

@@ -177,9 +177,11 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
 }
 
 std::string HttpClient::BuildRequest(const HttpAddress& address) const {
-    std::u16string request = u"GET " + UrlEncode(address.path) + u" HTTP/1.0\r\n";
-    request += kRequestLines;
-    request += u"Host:" + address.hostLine + u"\r\n";
+    // the fixed lines convert to the same bytes for every request; the code page keeps no state
+    // across characters, so the parts convert apart
+    static const std::string kRequestLineBytes = GbkBytes(kRequestLines);
+    const std::u16string requestLine = u"GET " + UrlEncode(address.path) + u" HTTP/1.0\r\n";
+    std::u16string request = u"Host:" + address.hostLine + u"\r\n";
     std::u16string cookieText;
     for (const std::string& value : cookies_.ValuesFor(address.Origin())) {
         cookieText += GbkText(value) + u"; ";
@@ -191,12 +193,12 @@ std::string HttpClient::BuildRequest(const HttpAddress& address) const {
         request += name + u": " + UrlEncode(value) + u"\r\n";
     }
     request += u"\r\n";
-    return GbkBytes(request);
+    return GbkBytes(requestLine) + kRequestLineBytes + GbkBytes(request);
 }
 
 int HttpClient::ReceiveResponse() {
-    char buffer[kReceiveSize];
-    int received = socket_.Receive(buffer, kReceiveSize, 0);
+    const char* block = nullptr;
+    int received = socket_.ReceiveInPlace(block, kReceiveSize, 0);
     if (received < 0) {
         return -1;
     }
@@ -205,7 +207,7 @@ int HttpClient::ReceiveResponse() {
         if (status_ != nullptr && status_->ShouldStop()) {
             break;
         }
-        const std::string_view piece(buffer, static_cast<std::size_t>(received));
+        const std::string_view piece(block, static_cast<std::size_t>(received));
         if (!headParser_.HeadFound()) {
             head_.append(piece);
             if (!ParseHead() || (!headParser_.HeadFound() && head_.size() > kMaxHeadBytes)) {
@@ -220,7 +222,7 @@ int HttpClient::ReceiveResponse() {
         if (!pace.Keeps(piece.size(), socket_.LastArrival())) {
             return -1;
         }
-        received = socket_.Receive(buffer, kReceiveSize, 0);
+        received = socket_.ReceiveInPlace(block, kReceiveSize, 0);
     }
     return 0;
 }

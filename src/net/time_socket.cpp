@@ -158,6 +158,15 @@ int TimeSocket::Send(const char* data, int length, int flags) {
 }
 
 int TimeSocket::Receive(char* buffer, int length, int flags) {
+    const char* data = nullptr;
+    const int taken = ReceiveInPlace(data, length, flags);
+    if (taken > 0) {
+        std::memcpy(buffer, data, static_cast<std::size_t>(taken));
+    }
+    return taken;
+}
+
+int TimeSocket::ReceiveInPlace(const char*& data, int length, int flags) {
     if (readStart_ == readEnd_) {
         const int filled = Fill(flags);
         if (filled <= 0) {
@@ -165,7 +174,7 @@ int TimeSocket::Receive(char* buffer, int length, int flags) {
         }
     }
     const std::size_t take = std::min(static_cast<std::size_t>(length), readEnd_ - readStart_);
-    std::memcpy(buffer, readBuffer_.get() + readStart_, take);
+    data = readBuffer_.get() + readStart_;
     readStart_ += take;
     return static_cast<int>(take);
 }

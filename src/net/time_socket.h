@@ -39,6 +39,9 @@ public:
     // Bytes received (at most length; data already read ahead comes first), 0 when the peer has
     // closed, negative on error.
     virtual int Receive(char* buffer, int length, int flags);
+    // Receive without the copy: data is pointed at the bytes inside the read-ahead, which hold
+    // until the next receive or close.
+    int ReceiveInPlace(const char*& data, int length, int flags);
     // When the bytes Receive last answered came from the system: the pieces of one read ahead
     // share it, so a transfer's pace is judged without reading the clock for each of them.
     std::chrono::steady_clock::time_point LastArrival() const { return lastArrival_; }

@@ -62,3 +62,22 @@ TEST(TimeSocket, ConnectFailsForUnknownHostsAndClosedPorts) {
     ASSERT_TRUE(socket.Create());
     EXPECT_FALSE(socket.Connect("127.0.0.1", port));
 }
+
+TEST(TimeSocket, ReceiveInPlaceHandsTheReadAheadOutInBlocksUntilThePeerCloses) {
+    ScriptedServer server;
+    ScriptedServer::Reply reply = ScriptedServer::Whole("abcdefghij");
+    reply.readRequest = false;
+    server.AddReply(reply);
+    TimeSocket socket;
+    socket.SetTimeouts(2000);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect("127.0.0.1", server.Port()));
+    std::string received;
+    const char* data = nullptr;
+    for (int taken = socket.ReceiveInPlace(data, 4, 0); taken > 0;
+         taken = socket.ReceiveInPlace(data, 4, 0)) {
+        ASSERT_LE(taken, 4);
+        received.append(data, static_cast<std::size_t>(taken));
+    }
+    EXPECT_EQ(received, "abcdefghij");
+}

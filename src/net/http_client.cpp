@@ -183,8 +183,10 @@ std::string HttpClient::BuildRequest(const HttpAddress& address) const {
     const std::u16string requestLine = u"GET " + UrlEncode(address.path) + u" HTTP/1.0\r\n";
     std::u16string request = u"Host:" + address.hostLine + u"\r\n";
     std::u16string cookieText;
-    for (const std::string& value : cookies_.ValuesFor(address.Origin())) {
-        cookieText += GbkText(value) + u"; ";
+    if (!cookies_.Cookies().empty()) {
+        for (const std::string& value : cookies_.ValuesFor(address.Origin())) {
+            cookieText += GbkText(value) + u"; ";
+        }
     }
     if (!cookieText.empty()) {
         request += u"Cookie: " + cookieText + u"\r\n";

@@ -31,8 +31,11 @@ bool ReceiveBuffer::Write(std::string_view bytes) {
 
 void ReceiveBuffer::Clear() {
     std::string().swap(bytes_);
-    transfer_memory::Give(taken_);
-    taken_ = 0;
+    // every worker's exchanges share the budget's counter: one that took nothing leaves it be
+    if (taken_ > 0) {
+        transfer_memory::Give(taken_);
+        taken_ = 0;
+    }
 }
 
 // Doubles the storage, so a body of n bytes is copied fewer than 2n times in all.

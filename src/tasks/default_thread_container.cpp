@@ -12,28 +12,55 @@ DefaultThreadContainer& DefaultThreadContainer::Instance() {
 DefaultThreadContainer::~DefaultThreadContainer() = default;
 
 void DefaultThreadContainer::enrol(IRunnable* object, RootThread* thread) {
-    std::lock_guard lock(mutex_);
-    runnables_.emplace(object, thread);
+    if (thread != nullptr) {
+        std::lock_guard lock(threadsMutex_);
+        threads_.emplace(object, thread);
+        return;
+    }
+    MonitorShard& shard = shardOf(object);
+    std::lock_guard lock(shard.mutex);
+    shard.monitors.insert(object);
 }
 
-void DefaultThreadContainer::withdraw(IRunnable* object) {
-    std::lock_guard lock(mutex_);
-    runnables_.erase(object);
+void DefaultThreadContainer::withdraw(IRunnable* object, RootThread* thread) {
+    if (thread != nullptr) {
+        std::lock_guard lock(threadsMutex_);
+        threads_.erase(object);
+        return;
+    }
+    MonitorShard& shard = shardOf(object);
+    std::lock_guard lock(shard.mutex);
+    shard.monitors.erase(object);
 }
 
 bool DefaultThreadContainer::isEnrolled(const IRunnable* object) {
-    std::lock_guard lock(mutex_);
-    return runnables_.contains(object);
+    {
+        MonitorShard& shard = shardOf(object);
+        std::lock_guard lock(shard.mutex);
+        if (shard.monitors.contains(object)) {
+            return true;
+        }
+    }
+    std::lock_guard lock(threadsMutex_);
+    return threads_.contains(object);
 }
 
 RootThread* DefaultThreadContainer::findThread(std::uint32_t threadId) {
-    std::lock_guard lock(mutex_);
-    for (const auto& [object, thread] : runnables_) {
+    std::lock_guard lock(threadsMutex_);
+    for (const auto& [object, thread] : threads_) {
         // A qualified call: other entries may be under construction on another thread, so their
         // virtual table must not be read.
-        if (thread != nullptr && thread->RootThread::threadId() == threadId) {
+        if (thread->RootThread::threadId() == threadId) {
             return thread;
         }
     }
     return nullptr;
+}
+
+DefaultThreadContainer::MonitorShard& DefaultThreadContainer::shardOf(const IRunnable* monitor) {
+    // Tasks of one kind are allocated a fixed stride apart; multiplying by the golden ratio and
+    // keeping the top bits spreads any stride evenly over the shards.
+    static_assert(kMonitorShards == 16, "the shift keeps four bits");
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(monitor));
+    return shards_[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15U) >> 60)];
 }

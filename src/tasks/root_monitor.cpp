@@ -11,7 +11,7 @@ RootMonitor::RootMonitor(std::string name) : IMonitor(std::move(name)) {
 }
 
 RootMonitor::~RootMonitor() {
-    DefaultThreadContainer::Instance().withdraw(this);
+    DefaultThreadContainer::Instance().withdraw(this, nullptr);
 }
 
 void RootMonitor::cancel() {}

@@ -9,7 +9,7 @@ RootThread::RootThread(std::string name) : IThread(std::move(name)) {
 }
 
 RootThread::~RootThread() {
-    DefaultThreadContainer::Instance().withdraw(this);
+    DefaultThreadContainer::Instance().withdraw(this, this);
 }
 
 void RootThread::cancel() {}

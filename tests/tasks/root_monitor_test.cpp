@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "probe_task.h"
 #include "tasks/common_thread.h"
@@ -65,6 +66,32 @@ TEST(RootMonitorTest, MonitorIsEnrolledForItsLifeAndKeepsMarkAndContext) {
         EXPECT_EQ(monitor.context(), &context);
     }
     EXPECT_FALSE(DefaultThreadContainer::Instance().isEnrolled(address));
+}
+
+TEST(RootMonitorTest, MonitorsMadeOnManyThreadsAtOnceAreEachEnrolledForTheirLifeOnly) {
+    constexpr int kThreads = 8;
+    constexpr int kMonitors = 500;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            Journal journal;
+            std::vector<std::unique_ptr<ProbeTask>> monitors;
+            for (int i = 0; i < kMonitors; ++i) {
+                monitors.push_back(std::make_unique<ProbeTask>(journal, i));
+            }
+            for (std::unique_ptr<ProbeTask>& monitor : monitors) {
+                const IRunnable* address = monitor.get();
+                wrong += DefaultThreadContainer::Instance().isEnrolled(address) ? 0 : 1;
+                monitor.reset();
+                wrong += DefaultThreadContainer::Instance().isEnrolled(address) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tasks/common_thread.h"
 
-#include <future>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,17 +20,14 @@ bool CommonThread::autoDelete() const {
 
 bool CommonThread::start() {
     running_.store(true, std::memory_order_relaxed);
-    // The promise travels with the new thread and the future stays here, so the wait never
-    // touches this object, which may already have deleted itself when the wait ends.
-    std::promise<void> idRecorded;
-    std::future<void> recorded = idRecorded.get_future();
+    expectThreadId();
     try {
-        std::thread(&CommonThread::body, this, std::move(idRecorded)).detach();
+        std::thread(&CommonThread::body, this).detach();
     } catch (const std::system_error&) {
         running_.store(false, std::memory_order_relaxed);
+        recordThreadId(0);
         return false;
     }
-    recorded.wait();
     return true;
 }
 
@@ -43,9 +39,8 @@ void CommonThread::setPriority(std::int32_t) {}
 
 void CommonThread::resume() {}
 
-void CommonThread::body(CommonThread* self, std::promise<void> idRecorded) {
+void CommonThread::body(CommonThread* self) {
     self->recordThreadId(CurrentThreadId());
-    idRecorded.set_value();
     if (self->running_.load(std::memory_order_relaxed)) {
         self->run();
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <future>
 #include <string>
 
 #include "tasks/root_thread.h"
@@ -15,8 +14,8 @@ public:
     ~CommonThread() override;
 
     bool autoDelete() const override;
-    // Returns once the new thread has recorded its identifier, so threadId() is never 0 after a
-    // successful start.
+    // Returns as soon as the thread is created, without waiting for it to be scheduled: an offer
+    // that starts a worker would wait for the scheduler. threadId() waits for the identifier.
     bool start() override;
     // There is no safe way to end a thread from outside: this only clears the running flag, so a
     // thread whose body has not yet begun never calls run(), while a run() under way goes on to
@@ -28,7 +27,7 @@ public:
     void resume() override;
 
 private:
-    static void body(CommonThread* self, std::promise<void> idRecorded);
+    static void body(CommonThread* self);
 
     std::atomic<bool> running_{false};
     const bool autoDelete_;

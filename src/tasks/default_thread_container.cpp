@@ -48,9 +48,9 @@ bool DefaultThreadContainer::isEnrolled(const IRunnable* object) {
 RootThread* DefaultThreadContainer::findThread(std::uint32_t threadId) {
     std::lock_guard lock(threadsMutex_);
     for (const auto& [object, thread] : threads_) {
-        // A qualified call: other entries may be under construction on another thread, so their
-        // virtual table must not be read.
-        if (thread->RootThread::threadId() == threadId) {
+        // Not threadId(): a thread still starting is not the caller, and must not be waited for
+        // under the lock.
+        if (thread->recordedThreadId() == threadId) {
             return thread;
         }
     }

@@ -33,7 +33,12 @@ std::string RootThread::statusText() const {
 void RootThread::notify() {}
 
 std::uint32_t RootThread::threadId() const {
-    return threadId_.load(std::memory_order_relaxed);
+    threadId_.wait(kStarting, std::memory_order_acquire);
+    return threadId_.load(std::memory_order_acquire);
+}
+
+std::uint32_t RootThread::recordedThreadId() const {
+    return threadId_.load(std::memory_order_acquire);
 }
 
 void RootThread::setThreadFlag() {
@@ -56,6 +61,11 @@ void RootThread::setTag(std::int32_t tag) {
     tag_.store(tag, std::memory_order_relaxed);
 }
 
+void RootThread::expectThreadId() {
+    threadId_.store(kStarting, std::memory_order_relaxed);
+}
+
 void RootThread::recordThreadId(std::uint32_t threadId) {
-    threadId_.store(threadId, std::memory_order_relaxed);
+    threadId_.store(threadId, std::memory_order_release);
+    threadId_.notify_all();
 }

@@ -20,8 +20,12 @@ public:
     bool isMarked() const override;
     std::string statusText() const override;
     void notify() override;
-    // 0 until the thread has been started.
+    // 0 until the thread has been started; right after a start, waits until the new thread has
+    // recorded its identifier, so it is never 0 once a start succeeded.
     std::uint32_t threadId() const final;
+    // The identifier as it stands, without waiting: kStarting while a start waits for it.
+    std::uint32_t recordedThreadId() const;
+    static constexpr std::uint32_t kStarting = 0xFFFFFFFF;
     void setThreadFlag() override;
     void clearThreadFlag() override;
     bool threadFlag() const override;
@@ -29,6 +33,9 @@ public:
     virtual void setTag(std::int32_t tag);
 
 protected:
+    // Before the operating-system thread is asked for; recordThreadId then ends the wait, with 0
+    // when the thread could not be created.
+    void expectThreadId();
     void recordThreadId(std::uint32_t threadId);
 
 private:

@@ -135,7 +135,7 @@ TEST(DefaultThreadTest, StartedThreadRecordsItsIdRunsAndDeletesItself) {
     deleted->get_future().wait();
 }
 
-TEST(DefaultThreadTest, StartReturnsWithTheThreadIdAlreadyRecorded) {
+TEST(DefaultThreadTest, ThreadIdRightAfterAStartIsTheNewThreads) {
     for (int start = 0; start < 20; ++start) {
         Gate gate;
         auto ids = std::make_shared<std::promise<ThreadIdProbe::Ids>>();

@@ -11,6 +11,7 @@
 
 #include "probe_task.h"
 #include "support/wait_until.h"
+#include "tasks/common_thread.h"
 
 namespace {
 
@@ -33,6 +34,20 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
 }
 
 namespace {
+
+// Never started successfully, so it is deleted by its owner, not by itself.
+class CommonThreadWithoutBody : public CommonThread {
+public:
+    CommonThreadWithoutBody() : CommonThread("CommonThread", false) {}
+    void run() override {}
+};
+
+TEST(ThreadPoolStartFailureTest, AThreadThatCouldNotStartAnswersItsIdAtOnce) {
+    CommonThreadWithoutBody thread;
+    refusals = 1;
+    EXPECT_FALSE(thread.start());
+    EXPECT_EQ(thread.threadId(), 0u);
+}
 
 TEST(ThreadPoolStartFailureTest, WorkerWithoutThreadLeavesAndItsTaskGoesBackToTheQueue) {
     Journal journal;

@@ -147,7 +147,7 @@ bool ThreadPool::idle() const {
         return true;
     }
     return queue_.empty() && std::none_of(workers_.begin(), workers_.end(), [](const Worker* w) {
-               return w->currentTask_ != nullptr || w->initialTask_ != nullptr;
+               return w->currentTask_ != nullptr || w->initialTask_ != nullptr || w->deleting_;
            });
 }
 
@@ -259,11 +259,33 @@ std::vector<IMonitor*> ThreadPool::takeAllQueued() {
     return tasks;
 }
 
+IMonitor* ThreadPool::finishAndTakeNext(Worker& worker, IMonitor* finished) {
+    bool deleteFinished = false;
+    IMonitor* next = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        deleteFinished = finished->autoDelete();
+        // Out of the worker's hands before it is deleted: cancel, describe and statusText reach
+        // the current task under this lock, and would otherwise find a deleted one.
+        worker.currentTask_ = nullptr;
+        next = taking() && !queue_.empty() ? takeFront(worker) : nullptr;
+        worker.deleting_ = deleteFinished;
+        notifyIfIdle();
+    }
+    if (deleteFinished) {
+        // The task's destructor runs outside the pool's lock, which every worker and every offer
+        // needs; the worker is not seen as idle until takeNextOrLeave or the next finish.
+        delete finished;
+    }
+    return next;
+}
+
 IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
     std::unique_lock lock(mutex_);
-    const auto taking = [this] {
-        return state_.load() != State::ShuttingDown && state_.load() != State::Stopped;
-    };
+    if (worker.deleting_) {
+        worker.deleting_ = false;
+        notifyIfIdle();
+    }
     if (taking() && queue_.empty()) {
         // A task offered meanwhile is taken at once: were it left to the end of the wait, a
         // worker that leaves would not be replaced while the queue still holds tasks.
@@ -272,12 +294,20 @@ IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
         --idleWorkers_;
     }
     if (taking() && !queue_.empty()) {
-        worker.currentTask_ = queue_.front();
-        queue_.pop_front();
-        return worker.currentTask_;
+        return takeFront(worker);
     }
     leave(worker);
     return nullptr;
+}
+
+IMonitor* ThreadPool::takeFront(Worker& worker) {
+    worker.currentTask_ = queue_.front();
+    queue_.pop_front();
+    return worker.currentTask_;
+}
+
+bool ThreadPool::taking() const {
+    return state_.load() != State::ShuttingDown && state_.load() != State::Stopped;
 }
 
 void ThreadPool::leave(Worker& worker) {

@@ -67,6 +67,12 @@ private:
     // Null once the worker has left the pool, which it does in the same hold of the lock that
     // found the queue still empty.
     IMonitor* takeNextOrLeave(Worker& worker);
+    // The worker's next task from the queue, taken in the same hold of the lock that releases the
+    // finished one, which is then deleted outside the lock when it is auto-delete. Null when the
+    // queue is empty.
+    IMonitor* finishAndTakeNext(Worker& worker, IMonitor* finished);
+    IMonitor* takeFront(Worker& worker);
+    bool taking() const;
     void leave(Worker& worker);
     bool idle() const;
     // Called under the lock whenever a task or worker may have been the last one.

@@ -22,13 +22,7 @@ void ThreadPool::Worker::run() {
             tasksRun_.fetch_add(1, std::memory_order_relaxed);
             busy_.store(false);
         }
-        std::lock_guard lock(pool_.mutex_);
-        if (task->autoDelete()) {
-            delete task;
-        }
-        currentTask_ = nullptr;
-        pool_.notifyIfIdle();
-        task = nullptr;
+        task = pool_.finishAndTakeNext(*this, task);
     }
     // The worker has left: the pool may already be destroyed.
 }

@@ -31,6 +31,9 @@ private:
 
     IMonitor* initialTask_;
     IMonitor* currentTask_ = nullptr;
+    // set while the worker deletes a finished task outside the pool's lock: the pool is not idle
+    // until the task is gone
+    bool deleting_ = false;
     std::atomic<std::uint32_t> tasksRun_{0};
     std::atomic<bool> busy_{false};
     std::atomic<bool> stop_{false};

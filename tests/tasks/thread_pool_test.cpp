@@ -37,6 +37,21 @@ private:
     Journal& journal_;
 };
 
+// Its destructor waits on a gate, as a task whose end releases something slow does.
+class SlowToDeleteTask : public ProbeTask {
+public:
+    SlowToDeleteTask(Journal& journal, int id, Gate& deleting, std::promise<void>& reached)
+        : ProbeTask(journal, id), deleting_(deleting), reached_(reached) {}
+    ~SlowToDeleteTask() override {
+        reached_.set_value();
+        deleting_.Wait();
+    }
+
+private:
+    Gate& deleting_;
+    std::promise<void>& reached_;
+};
+
 std::vector<int> IdsOf(const std::vector<IMonitor*>& tasks) {
     std::vector<int> ids;
     for (IMonitor* task : tasks) {
@@ -308,6 +323,22 @@ TEST(ThreadPoolTest, WaitUntilIdleAnswersOnceNoTaskIsQueuedOrHeld) {
     second.Open();
     EXPECT_TRUE(pool.waitUntilIdle(std::chrono::seconds(120)));
     EXPECT_EQ(journal.deleted.load(), 2);
+}
+
+TEST(ThreadPoolTest, AFinishedTaskIsDeletedOutsideThePoolsLockBeforeThePoolIsIdle) {
+    Journal journal;
+    Gate deleting;
+    std::promise<void> reached;
+    ThreadPool pool(1, 10);
+    pool.execute(new SlowToDeleteTask(journal, 0, deleting, reached));
+    reached.get_future().wait();
+    // the pool answers while the destructor runs, and is not idle until it has returned
+    EXPECT_EQ(pool.liveCount(), 1);
+    EXPECT_EQ(pool.busyCount(), 0);
+    EXPECT_FALSE(pool.waitUntilIdle(std::chrono::milliseconds(20)));
+    deleting.Open();
+    EXPECT_TRUE(pool.waitUntilIdle(std::chrono::seconds(120)));
+    EXPECT_EQ(journal.deleted.load(), 1);
 }
 
 TEST(ThreadPoolTest, DestructorCancelsTheRunningTaskAndDeletesTheQueuedOnes) {

@@ -1,7 +1,8 @@
 // P3, core part: 100,000 AddEntry calls against a std::vector of structs with the same texts, and
 // the start run offering their tasks to a pool whose workers are all busy against a deque push
 // under a mutex; the memory an entry takes. Then the queue at scale: one start of 1,000 to
-// 1,000,000 entries at 15 threads, every row done, the time and the heap per entry.
+// 1,000,000 entries at 15 threads, every row done, the time and the heap per entry; the sizes
+// whose run is short take the median of several starts.
 //
 //   queue_scale [largest queue, 1000000 by default]
 
@@ -209,10 +210,10 @@ void MeasureScale(GoalReport& report, std::size_t largest, const std::filesystem
     for (const ScaleRun& run : runs) {
         char line[160];
         std::snprintf(line, sizeof line,
-                      "%zu entries at %d threads, one start: %zu rows done, %.1f us per entry, "
-                      "heap %.0f B per entry",
-                      run.entries, kScaleThreads, run.done, run.secondsPerEntry * 1e6,
-                      run.heapBytesPerEntry);
+                      "%zu entries at %d threads, one start (median of %d): %zu rows done, "
+                      "%.1f us per entry, heap %.0f B per entry",
+                      run.entries, kScaleThreads, run.repetitions, run.done,
+                      run.secondsPerEntry * 1e6, run.heapBytesPerEntry);
         report.Figure(line);
         fastest = std::min(fastest, run.secondsPerEntry);
         slowest = std::max(slowest, run.secondsPerEntry);

@@ -1,9 +1,11 @@
 #include "support/queue_at_scale.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 
 #include <malloc.h>
 
@@ -25,6 +27,17 @@ namespace {
 constexpr std::size_t kServedPictures = 1000;
 constexpr std::size_t kPictureBytes = 1024;
 constexpr auto kRunTimeout = std::chrono::hours(1);
+// A run of a thousand entries is over in some ten milliseconds, where one stall of a loaded
+// machine moves its figure by a quarter: sizes below this many entries run more than once.
+constexpr std::size_t kRepeatedEntries = 20000;
+constexpr std::size_t kMostRepetitions = 9;
+
+int RepetitionsFor(std::size_t entries) {
+    const std::size_t runs =
+        std::clamp<std::size_t>(kRepeatedEntries / entries, 1, kMostRepetitions);
+    // odd, so the median is one run's
+    return static_cast<int>(runs | 1);
+}
 
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
@@ -75,19 +88,42 @@ ScaleRun RunOnce(std::size_t entries, int threads, const PictureSet& served,
     return run;
 }
 
+// The runs of one size: the median time, the fewest rows done and the most heap.
+ScaleRun Summarise(std::vector<ScaleRun> runs) {
+    ScaleRun summary = runs.front();
+    summary.repetitions = static_cast<int>(runs.size());
+    for (const ScaleRun& run : runs) {
+        summary.done = std::min(summary.done, run.done);
+        summary.heapBytesPerEntry = std::max(summary.heapBytesPerEntry, run.heapBytesPerEntry);
+    }
+    std::nth_element(
+        runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end(),
+        [](const ScaleRun& a, const ScaleRun& b) { return a.secondsPerEntry < b.secondsPerEntry; });
+    summary.secondsPerEntry = runs[runs.size() / 2].secondsPerEntry;
+    return summary;
+}
+
 }  // namespace
 
 std::vector<ScaleRun> RunQueueAtScale(const std::vector<std::size_t>& sizes, int threads,
                                       const std::filesystem::path& work) {
     const std::filesystem::path root = work / "www";
     const PictureSet served = WritePictureSet(root, "Q", kServedPictures, kPictureBytes);
-    NginxServer server(root, work / "nginx", static_cast<int>(sizes.size()));
-    std::vector<ScaleRun> runs;
+    const int allRuns =
+        std::accumulate(sizes.begin(), sizes.end(), 0,
+                        [](int sum, std::size_t size) { return sum + RepetitionsFor(size); });
+    // a port for every run, as for every size before
+    NginxServer server(root, work / "nginx", allRuns);
+    std::vector<ScaleRun> summaries;
     for (std::size_t size : sizes) {
-        const std::string baseUrl = server.NextBaseUrl();
-        OverrideSiteUrlsForTesting(Utf16(baseUrl), Utf16(baseUrl));
-        runs.push_back(RunOnce(size, threads, served, baseUrl, FreshFolder(work, "out")));
-        std::filesystem::remove_all(work / "out");
+        std::vector<ScaleRun> runs;
+        for (int repetition = 0; repetition < RepetitionsFor(size); ++repetition) {
+            const std::string baseUrl = server.NextBaseUrl();
+            OverrideSiteUrlsForTesting(Utf16(baseUrl), Utf16(baseUrl));
+            runs.push_back(RunOnce(size, threads, served, baseUrl, FreshFolder(work, "out")));
+            std::filesystem::remove_all(work / "out");
+        }
+        summaries.push_back(Summarise(std::move(runs)));
     }
-    return runs;
+    return summaries;
 }

@@ -5,9 +5,11 @@
 #include <vector>
 
 // One start of a fresh queue holding count entries of small pictures, fetched at a number of
-// threads from nginx on loopback into a folder.
+// threads from nginx on loopback into a folder. A size whose run is short runs several times:
+// its figures are then the median time, the fewest rows done and the most heap.
 struct ScaleRun {
     std::size_t entries = 0;
+    int repetitions = 1;
     std::size_t done = 0;  // rows that read "完成" when the run reported "下载完毕"
     double secondsPerEntry = 0;
     double heapBytesPerEntry = 0;  // the heap the queue holds once every row is done

@@ -23,7 +23,7 @@ public:
     // 0 until the thread has been started; right after a start, waits until the new thread has
     // recorded its identifier, so it is never 0 once a start succeeded.
     std::uint32_t threadId() const final;
-    // The identifier as it stands, without waiting: kStarting while a start waits for it.
+    // The identifier as it stands, without waiting: kStarting until a started thread records it.
     std::uint32_t recordedThreadId() const;
     static constexpr std::uint32_t kStarting = 0xFFFFFFFF;
     void setThreadFlag() override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "tasks/default_thread.h"
 #include "tasks/i_monitor.h"
@@ -24,10 +23,13 @@ ThreadPool::~ThreadPool() {
         release(task);
     }
     // Idle workers refer to the pool until they have left it, so wait for all of them, not only
-    // for the busy ones.
-    while (liveCount() > 0) {
-        std::this_thread::sleep_for(kDestructionPoll);
+    // for the busy ones. The last to leave wakes the wait; the poll stays as a bound.
+    std::unique_lock lock(mutex_);
+    ++idleWaiters_;
+    while (!becameIdle_.wait_for(lock, kDestructionPoll,
+                                 [this] { return liveWorkers_.load() == 0; })) {
     }
+    --idleWaiters_;
 }
 
 std::int32_t ThreadPool::execute(IMonitor* task) {

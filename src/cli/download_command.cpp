@@ -81,14 +81,12 @@ public:
           progress_(std::move(progress)) {}
 
     void Look(DownloadQueue& queue, double seconds, bool final) {
-        for (const FinishedPicture& picture : progress_.Update(queue)) {
+        for (const FinishedRow& finished : progress_.Update(queue)) {
             if (output_ == OutputMode::kJson) {
-                console_.Out(PictureJson(picture));
-            }
-            if (!RunProgress::IsSuccess(picture.cells[kProgressColumn]) &&
-                output_ != OutputMode::kJson) {
+                console_.Out(PictureJson(RunProgress::Picture(queue, finished)));
+            } else if (finished.status == RowStatus::Failed) {
                 Clear();
-                console_.Err(FailureLine(picture));
+                console_.Err(FailureLine(RunProgress::Picture(queue, finished)));
             }
         }
         if (liveLine_ && !final) {
@@ -138,7 +136,8 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     DownloadQueue queue(monitor, folders, store.store.get());
     queue.SetThreadCount(GetSettings().threadCount());
     queue.SetOptions(WithRunOverrides(queue.Options(), options.overrides));
-    RunProgress progress;
+    // quiet, the run shows no bytes
+    RunProgress progress(options.output != OutputMode::kQuiet);
     progress.SkipFinishedRows(queue);
     const Plan plan =
         options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue);

@@ -1,6 +1,5 @@
 #include "cli/run_progress.h"
 
-#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -9,59 +8,40 @@
 
 namespace {
 
-constexpr std::u16string_view kDone = u"完成";
-constexpr std::u16string_view kFailed = u"失败";
-constexpr std::u16string_view kSkipped = u"跳过";
-
 std::uint64_t FileBytes(const std::u16string& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(FileSystemPath(path), error);
     return error ? 0 : size;
 }
 
-// The size cell reads whole KB ("12KB").
-std::uint64_t SizeCellBytes(const std::u16string& cell) {
-    std::uint64_t kilobytes = 0;
-    std::string digits;
-    for (const char16_t c : cell) {
-        if (c < u'0' || c > u'9') {
-            break;
-        }
-        digits += static_cast<char>(c);
-    }
-    std::from_chars(digits.data(), digits.data() + digits.size(), kilobytes);
-    return kilobytes * 1024;
+// What the size cell shows of a running transfer: whole KB ("12KB").
+std::uint64_t SizeCellBytes(int64_t bytesDone) {
+    return bytesDone > 0 ? static_cast<std::uint64_t>(bytesDone / 1024) * 1024 : 0;
 }
 
 }  // namespace
-
-bool RunProgress::IsOutcome(const std::u16string& progress) {
-    return progress == kDone || progress == kFailed || progress == kSkipped;
-}
-
-bool RunProgress::IsSuccess(const std::u16string& progress) {
-    return progress == kDone || progress == kSkipped;
-}
 
 void RunProgress::SkipFinishedRows(DownloadQueue& queue) {
     queue.TakeRowChanges();
     total_ = queue.RowCount();
     done_.assign(total_, false);
+    running_.assign(total_, 0);
     for (std::size_t row = 0; row < total_; ++row) {
-        if (IsOutcome(queue.CellText(row, kProgressColumn))) {
+        if (IsFinal(queue.Progress(row).status)) {
             done_[row] = true;
             ++earlier_;
         }
     }
 }
 
-std::vector<FinishedPicture> RunProgress::Update(DownloadQueue& queue) {
+std::vector<FinishedRow> RunProgress::Update(DownloadQueue& queue) {
     const RowChanges changes = queue.TakeRowChanges();
-    std::vector<FinishedPicture> finished;
+    std::vector<FinishedRow> finished;
     total_ = changes.rowCount;
     if (done_.size() < total_) {
         const std::size_t known = done_.size();
         done_.resize(total_, false);
+        running_.resize(total_, 0);
         for (std::size_t row = known; row < total_; ++row) {
             Look(queue, row, finished);
         }
@@ -74,31 +54,36 @@ std::vector<FinishedPicture> RunProgress::Update(DownloadQueue& queue) {
     return finished;
 }
 
-void RunProgress::Look(DownloadQueue& queue, std::size_t row,
-                       std::vector<FinishedPicture>& finished) {
+FinishedPicture RunProgress::Picture(DownloadQueue& queue, const FinishedRow& finished) {
+    FinishedPicture picture;
+    for (int column = 0; column < kColumnCount; ++column) {
+        picture.cells[static_cast<std::size_t>(column)] = queue.CellText(finished.row, column);
+    }
+    picture.bytes = finished.bytes;
+    return picture;
+}
+
+void RunProgress::Look(DownloadQueue& queue, std::size_t row, std::vector<FinishedRow>& finished) {
     if (done_[row]) {
         return;
     }
-    const std::u16string progress = queue.CellText(row, kProgressColumn);
-    const auto running = running_.find(row);
-    if (running != running_.end()) {
-        runningBytes_ -= running->second;
-        running_.erase(running);
-    }
-    if (!IsOutcome(progress)) {
-        const std::uint64_t bytes = SizeCellBytes(queue.CellText(row, kSizeColumn));
-        running_.emplace(row, bytes);
-        runningBytes_ += bytes;
+    // the numbers rather than the cells: one read of the row, no text made
+    const RowProgress progress = queue.Progress(row);
+    runningBytes_ -= running_[row];
+    running_[row] = IsFinal(progress.status) ? 0 : SizeCellBytes(progress.bytesDone);
+    runningBytes_ += running_[row];
+    if (!IsFinal(progress.status)) {
         return;
     }
     done_[row] = true;
-    FinishedPicture& picture = finished.emplace_back();
-    for (int column = 0; column < kColumnCount; ++column) {
-        picture.cells[static_cast<std::size_t>(column)] = queue.CellText(row, column);
+    FinishedRow& picture = finished.emplace_back();
+    picture.row = row;
+    picture.status = progress.status;
+    if (countFiles_) {
+        picture.bytes = FileBytes(queue.CellText(row, kTargetColumn));
     }
-    picture.bytes = FileBytes(picture.cells[kTargetColumn]);
     finishedBytes_ += picture.bytes;
     ++finished_;
-    failed_ += progress == kFailed ? 1 : 0;
-    skipped_ += progress == kSkipped ? 1 : 0;
+    failed_ += progress.status == RowStatus::Failed ? 1 : 0;
+    skipped_ += progress.status == RowStatus::Skipped ? 1 : 0;
 }

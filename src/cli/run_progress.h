@@ -4,30 +4,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "download/row_status.h"
 
 class DownloadQueue;
 
-// A picture whose row reached its outcome.
+// A row that reached its outcome.
+struct FinishedRow {
+    std::size_t row = 0;
+    RowStatus status = RowStatus::Done;
+    std::uint64_t bytes = 0;  // of the file written, 0 when none was or its files are not counted
+};
+
+// A finished row with its texts, for what is printed of it.
 struct FinishedPicture {
     std::array<std::u16string, kColumnCount> cells;
-    std::uint64_t bytes = 0;  // of the file written, 0 when none was
+    std::uint64_t bytes = 0;
 };
 
 // What the queue's rows say of a run, gathered from the rows that changed since the last look.
 class RunProgress {
 public:
-    // The outcomes the progress cell ends with; any other text means the row is not done yet.
-    static bool IsOutcome(const std::u16string& progress);
-    static bool IsSuccess(const std::u16string& progress);
+    // countFiles: whether the finished pictures' files are measured, one look at the disk each,
+    // for Bytes() and FinishedRow::bytes; a run that shows no bytes spares them.
+    explicit RunProgress(bool countFiles) : countFiles_(countFiles) {}
 
     // Rows that already show their outcome (restored from the stored queue) are not this run's.
     void SkipFinishedRows(DownloadQueue& queue);
     // Reads the rows changed since the last call; answers those that reached their outcome now.
-    std::vector<FinishedPicture> Update(DownloadQueue& queue);
+    std::vector<FinishedRow> Update(DownloadQueue& queue);
+    // The row's cells as they read now.
+    static FinishedPicture Picture(DownloadQueue& queue, const FinishedRow& finished);
 
     std::size_t Total() const { return total_ - earlier_; }
     std::size_t Finished() const { return finished_; }
@@ -37,8 +45,9 @@ public:
     std::uint64_t Bytes() const { return finishedBytes_ + runningBytes_; }
 
 private:
-    void Look(DownloadQueue& queue, std::size_t row, std::vector<FinishedPicture>& finished);
+    void Look(DownloadQueue& queue, std::size_t row, std::vector<FinishedRow>& finished);
 
+    bool countFiles_;
     std::size_t total_ = 0;
     std::size_t earlier_ = 0;
     std::size_t finished_ = 0;
@@ -46,6 +55,7 @@ private:
     std::size_t skipped_ = 0;
     std::uint64_t finishedBytes_ = 0;
     std::uint64_t runningBytes_ = 0;
-    std::unordered_map<std::size_t, std::uint64_t> running_;
+    // what each running row counts in runningBytes_
+    std::vector<std::uint64_t> running_;
     std::vector<bool> done_;
 };

@@ -64,6 +64,7 @@ void DownloadQueue::AddEntry(const std::u16string& mediumUrl, const std::u16stri
                              const std::u16string& description, const std::u16string& albumTitle,
                              const std::u16string& barName, const std::u16string& referer) {
     rows_.Add({mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+    intake_.EntryAdded();
 }
 
 void DownloadQueue::StartDownloads() {
@@ -71,6 +72,18 @@ void DownloadQueue::StartDownloads() {
     std::u16string folder = CurrentDownloadFolder();
     monitor_.ClearRequests();
     runThreads_.Launch([this, folder = std::move(folder)] { runs_.StartRun(folder); });
+}
+
+void DownloadQueue::StartOpenDownloads() {
+    buttons_.Set(QueueButtons::Running());
+    std::u16string folder = CurrentDownloadFolder();
+    monitor_.ClearRequests();
+    intake_.Open();
+    runThreads_.Launch([this, folder = std::move(folder)] { runs_.OpenRun(folder, intake_); });
+}
+
+void DownloadQueue::CloseIntake() {
+    intake_.Close();
 }
 
 void DownloadQueue::PauseDownloads() {

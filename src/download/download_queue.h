@@ -15,6 +15,7 @@
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
+#include "download/run_intake.h"
 #include "download/run_threads.h"
 #include "store/store_options.h"
 #include "tasks/thread_pool.h"
@@ -59,6 +60,12 @@ public:
     // Discards paused tasks and fetches every Waiting entry that has no task yet into the
     // download folder of now; reports, then opens the last entry's bar folder unless cancelled.
     void StartDownloads();
+    // The same, except that the run stays open: it also fetches the entries added after it began,
+    // until CloseIntake, and ends only once every entry it took has ended. One open run at a time;
+    // the window does not use it.
+    void StartOpenDownloads();
+    // Tells the open run that no more entries are coming; nothing when none is open.
+    void CloseIntake();
     // Raise the monitor's requests; the running run and its tasks notice them.
     void PauseDownloads();
     void CancelDownloads();
@@ -93,6 +100,7 @@ private:
     FetchPolicy policy_;
     QueueButtonStates buttons_;
     PausedTasks paused_;
+    RunIntake intake_;
     DownloadHost host_;
     // after everything its tasks reach, so it is gone before them
     ThreadPool pool_;

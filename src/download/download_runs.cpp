@@ -40,6 +40,59 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     ReportEnd(LastBarFolder(downloadFolder));
 }
 
+void DownloadRuns::OpenRun(const std::u16string& downloadFolder, RunIntake& intake) {
+    BeginPictureRun();
+    paused_.DiscardAll();
+    // the entries added so far are stored before any of them is fetched; later ones go with the
+    // journal's batches
+    host_.SaveProgress();
+    if (OfferAsAdded(downloadFolder, intake)) {
+        WaitForPool(true);
+    }
+    if (!Closing()) {
+        ReportEnd(LastBarFolder(downloadFolder));
+    }
+}
+
+bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake) {
+    const auto waiting = [](const DownloadEntry& entry) {
+        return entry.State() == EntryState::Waiting;
+    };
+    for (std::size_t i = 0;; ++i) {
+        QueueRows::EntryRef entry;
+        const Intake next = AwaitAdded(i, intake, entry);
+        if (next != Intake::kEntry) {
+            return next == Intake::kClosed;
+        }
+        if (waiting(*entry) && !OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1,
+                                                 downloadFolder, FetchMode::SkipFetched, waiting)) {
+            return false;
+        }
+    }
+}
+
+DownloadRuns::Intake DownloadRuns::AwaitAdded(std::size_t index, RunIntake& intake,
+                                              QueueRows::EntryRef& entry) {
+    for (;;) {
+        if (Closing()) {
+            return Intake::kStopped;
+        }
+        // asked before the rows: every entry added before the close is in them then
+        const bool closed = intake.IsClosed();
+        entry = host_.rows.At(index);
+        if (entry) {
+            return Intake::kEntry;
+        }
+        if (closed) {
+            return Intake::kClosed;
+        }
+        intake.WaitForEntry([&] { return host_.rows.Count() > index; }, kPollInterval);
+        if (!StillWaiting(true)) {
+            return Intake::kStopped;
+        }
+    }
+}
+
 bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
                               const std::u16string& downloadFolder, FetchMode mode) {
     bool waiting = true;

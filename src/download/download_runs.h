@@ -9,6 +9,7 @@
 #include "download/folder_opener.h"
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
+#include "download/run_intake.h"
 
 class ThreadPool;
 
@@ -22,6 +23,10 @@ public:
                  QueueButtonStates& buttons, IFolderOpener& folders);
 
     void StartRun(const std::u16string& downloadFolder);
+    // A start run that stays open: it also fetches the entries added after it began, in list
+    // order, until the intake closes, and then ends as a start run once every entry it took has
+    // ended. A pause or a cancel ends it as it ends a start run.
+    void OpenRun(const std::u16string& downloadFolder, RunIntake& intake);
     void ResumeRun();
     // Fetches the entry of row again whatever its state; nothing when the row does not exist or
     // the entry's task is still queued or running.
@@ -46,6 +51,13 @@ private:
     // stopped waiting first.
     bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
                     const std::u16string& downloadFolder, FetchMode mode);
+    // Offers every Waiting entry, in list order, as room frees and as entries are added, until the
+    // intake closes; false when the run stopped waiting first.
+    bool OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake);
+    enum class Intake { kEntry, kClosed, kStopped };
+    // The entry of index, waiting for it while the intake is open: kClosed when it closed without
+    // it, kStopped when the run stopped waiting first.
+    Intake AwaitAdded(std::size_t index, RunIntake& intake, QueueRows::EntryRef& entry);
     // Until no task is queued or running, or the run stops waiting.
     void WaitForPool(bool cancelEndsWait);
     // One poll of a wait: false when the run stops waiting (closing, a pause, which takes the

@@ -202,6 +202,38 @@ TEST_F(DownloadQueueTest, CancelEndsTheRunAndTheNextStartFetchesTheRest) {
     }
 }
 
+TEST_F(DownloadQueueTest, OpenRunFetchesWhatIsAddedUntilClosedAndEndsAfterItsLastEntry) {
+    server = std::make_unique<PictureServer>(2ms);
+    queue = std::make_unique<DownloadQueue>(monitor, folders, 8);
+    queue->SetThreadCount(2);
+    Add(3);
+    queue->StartOpenDownloads();
+    ASSERT_TRUE(WaitUntil([this] { return CountProgress(u"完成") == 3; }));
+    // out of entries, the run waits for more rather than ending
+    Add(40);
+    ASSERT_TRUE(WaitUntil([this] { return server->RequestCount() > 3; }));
+    EXPECT_EQ(monitor.stops, 0);
+    queue->CloseIntake();
+    ASSERT_TRUE(WaitForStops(1));
+    // the report waited for every entry the run took
+    EXPECT_EQ(CountProgress(u"完成"), 43);
+    EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(folders.Opened(), std::vector<std::u16string>{BarFolder()});
+    ExpectAllArrivedOnce(3000);
+}
+
+TEST_F(DownloadQueueTest, CancelOrTheQueuesEndStopsAnOpenRunWaitingForEntries) {
+    queue->StartOpenDownloads();
+    queue->CancelDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(LastReport(), u"下载取消");
+    EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
+
+    queue->StartOpenDownloads();
+    queue.reset();
+    EXPECT_EQ(monitor.stops, 1);
+}
+
 TEST_F(DownloadQueueTest, RedownloadFetchesOneEntryAgain) {
     Add(3);
     queue->StartDownloads();

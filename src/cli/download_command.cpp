@@ -40,12 +40,45 @@ struct Plan {
     std::u16string unknownAlbum;
 };
 
-Plan QueuePictures(const CliOptions& options, DownloadQueue& queue) {
+// The run that the walk of the site opens with its first picture, so that pictures are fetched
+// while the walk reads the lists; a walk that queues none starts it once done. The first picture
+// comes once the site has answered and the albums are known, so a walk that fails opens no run.
+class WalkRun {
+public:
+    explicit WalkRun(DownloadQueue& queue) : queue_(queue) {}
+
+    void PictureQueued() {
+        if (!opened_) {
+            start_ = Clock::now();
+            queue_.StartOpenDownloads();
+            opened_ = true;
+        }
+    }
+    void WalkDone() {
+        if (opened_) {
+            queue_.CloseIntake();
+            return;
+        }
+        start_ = Clock::now();
+        queue_.StartDownloads();
+    }
+    bool Opened() const { return opened_; }
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+private:
+    DownloadQueue& queue_;
+    bool opened_ = false;
+    Clock::time_point start_;
+};
+
+Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run) {
     HttpClient client;
     ApplySiteTimeouts(client);
-    const QueuePicture add = [&queue](const PictureRecord& picture, const std::u16string& bar) {
+    const QueuePicture add = [&queue, &run](const PictureRecord& picture,
+                                            const std::u16string& bar) {
         queue.AddEntry(picture.mediumUrl, picture.pictureUrl, picture.description,
                        picture.albumTitle, bar, std::u16string());
+        run.PictureQueued();
     };
     const QueueingStopped stopped = [] { return Interrupted(); };
     std::vector<AlbumRecord> albums;
@@ -139,8 +172,9 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     // quiet, the run shows no bytes
     RunProgress progress(options.output != OutputMode::kQuiet);
     progress.SkipFinishedRows(queue);
+    WalkRun run(queue);
     const Plan plan =
-        options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue);
+        options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue, run);
     if (plan.outcome == Planned::kUnreachable) {
         console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
         return kExitUnreachable;
@@ -150,16 +184,13 @@ int RunDownloads(const CliOptions& options, const Console& console) {
                     u" has no album " + plan.unknownAlbum + u"\n");
         return kExitUsage;
     }
-    if (Interrupted()) {
+    // interrupted during the walk: an open run is cancelled below and tells what it did
+    if (Interrupted() && !run.Opened()) {
         return kExitInterrupted;
     }
     const std::u16string folder = CurrentDownloadFolder();
-    const Clock::time_point start = Clock::now();
-    const auto seconds = [start] {
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
     RunReporter reporter(console, options.output, std::move(progress));
-    queue.StartDownloads();
+    run.WalkDone();
     bool cancelled = false;
     // woken by the end itself: the last look and the summary follow the run at once
     while (!monitor.WaitUntilStopped(kLookInterval)) {
@@ -167,11 +198,11 @@ int RunDownloads(const CliOptions& options, const Console& console) {
             queue.CancelDownloads();
             cancelled = true;
         }
-        reporter.Look(queue, seconds(), false);
+        reporter.Look(queue, run.Seconds(), false);
     }
-    reporter.Look(queue, seconds(), true);
+    reporter.Look(queue, run.Seconds(), true);
     reporter.Clear();
-    const RunSummary summary{reporter.Progress(), seconds(), monitor.StatusText(), folder};
+    const RunSummary summary{reporter.Progress(), run.Seconds(), monitor.StatusText(), folder};
     if (options.output == OutputMode::kJson) {
         console.Out(SummaryJson(summary));
     } else if (options.output == OutputMode::kNormal) {

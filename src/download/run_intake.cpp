@@ -13,7 +13,7 @@ void RunIntake::Close() {
     changed_.notify_all();
 }
 
-bool RunIntake::IsClosed() {
+bool RunIntake::IsClosed() const {
     const std::lock_guard lock(mutex_);
     return closed_;
 }

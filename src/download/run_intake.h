@@ -12,14 +12,14 @@ public:
     // Entries added from now on are the open run's, until Close.
     void Open();
     void Close();
-    bool IsClosed();
+    bool IsClosed() const;
     // Called once an entry was appended: wakes the run waiting for it.
     void EntryAdded();
     // Waits at most timeout until arrived() holds or the intake is closed.
     void WaitForEntry(const std::function<bool()>& arrived, std::chrono::milliseconds timeout);
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool closed_ = true;
 };

@@ -43,9 +43,6 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
 void DownloadRuns::OpenRun(const std::u16string& downloadFolder, RunIntake& intake) {
     BeginPictureRun();
     paused_.DiscardAll();
-    // the entries added so far are stored before any of them is fetched; later ones go with the
-    // journal's batches
-    host_.SaveProgress();
     if (OfferAsAdded(downloadFolder, intake)) {
         WaitForPool(true);
     }
@@ -58,14 +55,20 @@ bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake&
     const auto waiting = [](const DownloadEntry& entry) {
         return entry.State() == EntryState::Waiting;
     };
+    // as in a start run, each entry is stored before it is fetched, with those added meanwhile
+    StoreAhead ahead;
     for (std::size_t i = 0;; ++i) {
         QueueRows::EntryRef entry;
         const Intake next = AwaitAdded(i, intake, entry);
         if (next != Intake::kEntry) {
             return next == Intake::kClosed;
         }
-        if (waiting(*entry) && !OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1,
-                                                 downloadFolder, FetchMode::SkipFetched, waiting)) {
+        if (!waiting(*entry)) {
+            continue;
+        }
+        host_.rows.StoreBefore(i, ahead);
+        if (!OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
+                              FetchMode::SkipFetched, waiting)) {
             return false;
         }
     }

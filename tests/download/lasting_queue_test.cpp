@@ -70,6 +70,44 @@ protected:
         return folder.Path() / "bar" / "album" / (std::to_string(id) + ".d.jpg");
     }
 
+    // A start run over entries added before it, or a run kept open while they are added: every
+    // picture requested has its entry in the database by then.
+    void ExpectEveryRequestedEntryStored(bool openRun) {
+        Gate hold;
+        PictureServer held(0ms, &hold);
+        // fewer than a batch: the writer would not store them of its own before a quarter second
+        constexpr int kEntries = 500;
+        constexpr int kThreads = 15;
+        DownloadQueue& run = *queue;
+        run.SetThreadCount(kThreads);
+        const int stops = monitor.stops;
+        const auto add = [&] {
+            for (int id = 1; id <= kEntries; ++id) {
+                run.AddEntry(u"m", held.PictureUrl(id, 100), u"d", u"album", u"bar", u"");
+            }
+        };
+        if (openRun) {
+            run.StartOpenDownloads();
+            add();
+        } else {
+            add();
+            run.StartDownloads();
+        }
+        ASSERT_TRUE(WaitUntil([&held] { return held.RequestCount() == kThreads; }));
+        std::set<std::u16string> stored;
+        for (const StoredEntry& entry : store_->LoadQueue()) {
+            stored.insert(entry.pictureUrl);
+        }
+        for (const auto& [path, count] : held.Requests()) {
+            const int id = std::stoi(path.substr(path.find('/', 1) + 1));
+            EXPECT_TRUE(stored.contains(held.PictureUrl(id, 100))) << path;
+        }
+        run.CloseIntake();
+        hold.Open();
+        ASSERT_TRUE(WaitForStops(stops + 1));
+        EXPECT_EQ(CountProgress(u"完成"), kEntries);
+    }
+
     PictureServer server;
     TempFolder storeFolder_;
     std::unique_ptr<VantrelStore> store_;
@@ -97,29 +135,11 @@ TEST_F(LastingQueueTest, RowsComeBackAsTheyWereAndSequenceNumbersGoOn) {
 }
 
 TEST_F(LastingQueueTest, APictureIsRequestedOnlyOnceItsEntryIsStored) {
-    Gate hold;
-    PictureServer held(0ms, &hold);
-    // fewer than a batch: the writer would not store them of its own before a quarter second
-    constexpr int kEntries = 500;
-    constexpr int kThreads = 15;
-    for (int id = 1; id <= kEntries; ++id) {
-        queue->AddEntry(u"m", held.PictureUrl(id, 100), u"d", u"album", u"bar", u"");
-    }
-    queue->SetThreadCount(kThreads);
-    const int stops = monitor.stops;
-    queue->StartDownloads();
-    ASSERT_TRUE(WaitUntil([&held] { return held.RequestCount() == kThreads; }));
-    std::set<std::u16string> stored;
-    for (const StoredEntry& entry : store_->LoadQueue()) {
-        stored.insert(entry.pictureUrl);
-    }
-    for (const auto& [path, count] : held.Requests()) {
-        const int id = std::stoi(path.substr(path.find('/', 1) + 1));
-        EXPECT_TRUE(stored.contains(held.PictureUrl(id, 100))) << path;
-    }
-    hold.Open();
-    ASSERT_TRUE(WaitForStops(stops + 1));
-    EXPECT_EQ(CountProgress(u"完成"), kEntries);
+    ExpectEveryRequestedEntryStored(false);
+}
+
+TEST_F(LastingQueueTest, AnOpenRunRequestsAPictureOnlyOnceItsEntryIsStored) {
+    ExpectEveryRequestedEntryStored(true);
 }
 
 TEST_F(LastingQueueTest, EntriesCaughtRunningComeBackWaiting) {

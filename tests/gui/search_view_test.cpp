@@ -615,11 +615,15 @@ TEST_F(SearchViewTest, SelectAllSetsEveryRowHoweverTheBoxIsChanged) {
 TEST_F(SearchViewTest, APageThatCannotBeReadOrABarWithoutAlbumsSaysSo) {
     SearchLandscape();
     const QString totals = TotalsText();
+    // The run says its outcome after it has looked for missing covers, which asks the window:
+    // the wait keeps the window's events going, as the program's event loop does.
     const auto said = [this](const char16_t* text) {
-        return WaitUntil([this, text] {
-            const std::vector<std::u16string> texts = monitor_.StatusTexts();
-            return std::find(texts.begin(), texts.end(), text) != texts.end();
-        });
+        return WaitUntil(
+            [this, text] {
+                const std::vector<std::u16string> texts = monitor_.StatusTexts();
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            },
+            kViewWait, ProcessEvents);
     };
     ScriptedServer forum;  // its first connection has no reply: closed at once
     OverrideSiteUrlsForTesting(forum.BaseUrlText(), Site().ImageUrl());

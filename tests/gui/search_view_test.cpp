@@ -397,13 +397,20 @@ TEST_F(SearchViewTest, TabWalksTheControlsInReadingOrderAndEachIsNamed) {
 TEST_F(SearchViewTest, ClosingWhileADownloadRunWaitsForTheWindowStopsTheRun) {
     SearchLandscape();
     std::atomic<int> handed{0};
+    std::atomic<bool> closing{false};
+    // Every picture waits for the window; from the second on, until the view is closing. Were
+    // the later ones let through, the events the wait below processes could hand over every
+    // picture before the close on a loaded machine.
     monitor_.onAddDownload = [&] {
-        ++handed;
-        QMetaObject::invokeMethod(
-            &window_, [] {}, Qt::BlockingQueuedConnection);
+        const bool first = ++handed == 1;
+        do {
+            QMetaObject::invokeMethod(
+                &window_, [] {}, Qt::BlockingQueuedConnection);
+        } while (!first && !closing);
     };
     Click("下载");
-    ASSERT_TRUE(WaitUntil([&] { return handed > 0; }, kViewWait, ProcessEvents));
+    ASSERT_TRUE(WaitUntil([&] { return handed > 1; }, kViewWait, ProcessEvents));
+    closing = true;
     delete view_;
     view_ = nullptr;
     EXPECT_LT(handed, 450) << "the run ends at the next picture";

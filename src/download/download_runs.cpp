@@ -15,6 +15,10 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr int kRedownloadDelayMs = 1000;
 
+bool IsWaiting(const DownloadEntry& entry) {
+    return entry.State() == EntryState::Waiting;
+}
+
 }  // namespace
 
 DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
@@ -28,9 +32,7 @@ void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
         ReportEnd({});
         return;
     }
-    const bool waiting =
-        OfferEvery([](const DownloadEntry& entry) { return entry.State() == EntryState::Waiting; },
-                   downloadFolder, FetchMode::SkipFetched);
+    const bool waiting = OfferEvery(IsWaiting, downloadFolder, FetchMode::SkipFetched);
     if (waiting) {
         WaitForPool(true);
     }
@@ -52,9 +54,6 @@ void DownloadRuns::OpenRun(const std::u16string& downloadFolder, RunIntake& inta
 }
 
 bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake) {
-    const auto waiting = [](const DownloadEntry& entry) {
-        return entry.State() == EntryState::Waiting;
-    };
     // as in a start run, each entry is stored before it is fetched, with those added meanwhile
     StoreAhead ahead;
     for (std::size_t i = 0;; ++i) {
@@ -63,12 +62,12 @@ bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake&
         if (next != Intake::kEntry) {
             return next == Intake::kClosed;
         }
-        if (!waiting(*entry)) {
+        if (!IsWaiting(*entry)) {
             continue;
         }
         host_.rows.StoreBefore(i, ahead);
         if (!OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
-                              FetchMode::SkipFetched, waiting)) {
+                              FetchMode::SkipFetched, IsWaiting)) {
             return false;
         }
     }

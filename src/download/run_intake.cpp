@@ -14,11 +14,13 @@ void RunIntake::Close() {
 }
 
 bool RunIntake::IsClosed() const {
-    const std::lock_guard lock(mutex_);
-    return closed_;
+    return closed_.load();
 }
 
 void RunIntake::EntryAdded() {
+    if (closed_.load()) {
+        return;
+    }
     // taken once so that a run between its look at the rows and its sleep still hears of it
     { const std::lock_guard lock(mutex_); }
     changed_.notify_all();

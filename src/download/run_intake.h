@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -19,7 +20,8 @@ public:
     void WaitForEntry(const std::function<bool()>& arrived, std::chrono::milliseconds timeout);
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;
-    bool closed_ = true;
+    // written under mutex_; read without it by every add, which has nobody to wake while closed
+    std::atomic<bool> closed_{true};
 };

@@ -31,6 +31,9 @@ int SqliteDatabase::Open(const std::string& path, std::unique_ptr<SqliteDatabase
     // another process (the terminal program) may hold the write lock for a moment
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     sqlite3_extended_result_codes(handle, 0);
+    // the log is copied back by the next open's checkpoint thread, not by a close that the end of
+    // a run would wait on; what is committed stays in the log, as safe as in the database
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     database.reset(new SqliteDatabase(handle));
     return SQLITE_OK;
 }

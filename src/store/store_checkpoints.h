@@ -12,7 +12,8 @@ class SqliteDatabase;
 // has grown, in place of SQLite's checkpoint inside the commit that crossed the size: that one
 // syncs the files and would hold up whoever committed, often a run about to say it ended. The
 // copy waits for a pause in the commits, so a run's batches and its pictures' writes are not
-// held up by the syncs, unless the log has grown large.
+// held up by the syncs, unless the log has grown large. Closing leaves the log to the next open,
+// whose first checkpoint waits for nothing.
 class StoreCheckpoints {
 public:
     // pages in the log before a checkpoint is made, as SQLite's own default
@@ -35,8 +36,9 @@ private:
     std::unique_ptr<SqliteDatabase> connection_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool wanted_ = false;
-    bool large_ = false;
+    // what an earlier run left in the log is copied back at once
+    bool wanted_ = true;
+    bool large_ = true;
     std::chrono::steady_clock::time_point lastGrowth_;
     bool stopping_ = false;
     std::thread thread_;

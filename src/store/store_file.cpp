@@ -22,8 +22,11 @@ int SyncAtCheckpoints(SqliteDatabase& database) {
     return database.Execute("PRAGMA synchronous = NORMAL");
 }
 
+// The switch to write-ahead mode comes before the schema's steps, so a new file's steps commit
+// in the log without the syncs of a rollback journal; the text encoding of a new file comes
+// before both, as its first write fixes it.
 int PrepareConnection(SqliteDatabase& database) {
-    int result = MigrateStoreSchema(database);
+    int result = ChooseTextEncoding(database);
     if (result != SQLITE_OK) {
         return result;
     }
@@ -34,9 +37,13 @@ int PrepareConnection(SqliteDatabase& database) {
     if (mode != "wal") {
         return SQLITE_CANTOPEN;
     }
+    result = SyncAtCheckpoints(database);
+    if (result != SQLITE_OK) {
+        return result;
+    }
     // the batches of a run of 20,000 pictures stay in memory: none spills into the log halfway
     database.Execute("PRAGMA cache_size = -8192");
-    return SyncAtCheckpoints(database);
+    return MigrateStoreSchema(database);
 }
 
 bool Exists(const std::string& path) {

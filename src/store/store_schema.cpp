@@ -113,6 +113,17 @@ int RunStep(SqliteDatabase& database, int fromVersion) {
 
 }  // namespace
 
+int ChooseTextEncoding(SqliteDatabase& database) {
+    int result = SQLITE_OK;
+    const auto version = database.QueryInteger("PRAGMA user_version", &result);
+    if (result == SQLITE_OK && version == 0) {
+        // texts are the program's UTF-16 as they are, unpaired halves included; only a database
+        // without tables takes this
+        database.Execute("PRAGMA encoding = 'UTF-16'");
+    }
+    return result;
+}
+
 int MigrateStoreSchema(SqliteDatabase& database) {
     int result = SQLITE_OK;
     const auto version = static_cast<int>(database.QueryInteger("PRAGMA user_version", &result));
@@ -121,11 +132,6 @@ int MigrateStoreSchema(SqliteDatabase& database) {
     }
     if (version < 0 || version > kStoreSchemaVersion) {
         return SQLITE_NOTADB;
-    }
-    if (version == 0) {
-        // texts are the program's UTF-16 as they are, unpaired halves included; only a database
-        // without tables takes this
-        database.Execute("PRAGMA encoding = 'UTF-16'");
     }
     for (int step = version; step < kStoreSchemaVersion && result == SQLITE_OK; ++step) {
         result = RunStep(database, step);

@@ -38,6 +38,14 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
+    // a closed store leaves its log beside the file: what replaces the file replaces both
+    void ReplaceDatabase(const std::string& bytes) {
+        for (const char* companion : {"-wal", "-shm"}) {
+            fs::remove(fs::path(File()) += companion);
+        }
+        WriteFile(File(), bytes);
+    }
+
     TempFolder folder_;
 };
 
@@ -70,7 +78,7 @@ TEST_F(StoreFileTest, AnUnreadableDatabaseIsMovedAsideUnderATimeStampAndAFreshOn
 TEST_F(StoreFileTest, TwoDamagedDatabasesInOneSecondKeepBothCopies) {
     WriteFile(File(), std::string(4096, 'a'));
     const std::u16string first = VantrelStore::Open(Path()).movedAside;
-    WriteFile(File(), std::string(4096, 'b'));
+    ReplaceDatabase(std::string(4096, 'b'));
     const std::u16string second = VantrelStore::Open(Path()).movedAside;
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());

@@ -23,10 +23,10 @@ int SyncAtCheckpoints(SqliteDatabase& database) {
 }
 
 // The switch to write-ahead mode comes before the schema's steps, so a new file's steps commit
-// in the log without the syncs of a rollback journal; the text encoding of a new file comes
-// before both, as its first write fixes it.
+// in the log without the syncs of a rollback journal; the text encoding and page size of a new
+// file come before both, as its first write fixes them.
 int PrepareConnection(SqliteDatabase& database) {
-    int result = ChooseTextEncoding(database);
+    int result = ChooseFileFormat(database);
     if (result != SQLITE_OK) {
         return result;
     }

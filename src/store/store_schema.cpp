@@ -113,13 +113,15 @@ int RunStep(SqliteDatabase& database, int fromVersion) {
 
 }  // namespace
 
-int ChooseTextEncoding(SqliteDatabase& database) {
+int ChooseFileFormat(SqliteDatabase& database) {
     int result = SQLITE_OK;
     const auto version = database.QueryInteger("PRAGMA user_version", &result);
     if (result == SQLITE_OK && version == 0) {
         // texts are the program's UTF-16 as they are, unpaired halves included; only a database
         // without tables takes this
         database.Execute("PRAGMA encoding = 'UTF-16'");
+        // a batch touches fewer, larger pages: fewer frames, each a write of its own, in the log
+        database.Execute("PRAGMA page_size = 16384");
     }
     return result;
 }

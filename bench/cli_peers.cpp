@@ -1,7 +1,7 @@
 // P8: vantrel-get's one-key run of set C (20,000 x 8 KiB) at 15 threads against the engine
 // doing the same job, each timed as a whole process, in turn, into empty folders, every copy
-// checked. The pictures come from nginx; the bar's album page and picture lists come from a small
-// forum served here.
+// checked; each ratio is the median of the rounds' ratios, as in P1. The pictures come from nginx;
+// the bar's album page and picture lists come from a small forum served here.
 //
 // The peer is the core doing what vantrel-get's man page asks of it, as the window's one-key run
 // does: the walk of the album page and picture lists (QueueOneKey), a queue kept in a fresh
@@ -167,6 +167,16 @@ double Timed(const PeerCommand& command, const std::filesystem::path& out, const
     return run.seconds;
 }
 
+// The median of the rounds' ratios: a round's programs run close together, so a machine whose
+// speed drifts between rounds moves both sides of a ratio alike.
+double MedianRatio(const std::vector<double>& measured, const std::vector<double>& peer) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < measured.size() && i < peer.size(); ++i) {
+        ratios.push_back(measured[i] / peer[i]);
+    }
+    return Median(ratios);
+}
+
 // The three programs of a round, each run into its own empty folders.
 class Round {
 public:
@@ -258,8 +268,8 @@ int main(int argc, char** argv) {
     GoalReport report("P8");
     report.Figure(
         "set C (20000 x 8 KiB), 15 threads, nginx on 127.0.0.1; each run a whole process; "
-        "the median of " +
-        std::to_string(repetitions) + " rounds, the order turning each round");
+        "each ratio the median of " +
+        std::to_string(repetitions) + " rounds' ratios, the order turning each round");
     report.Figure(
         "one-key engine: the core's one-key walk of the forum, its queue in a fresh database, "
         "the run; engine (P1): the addresses handed over, no database");
@@ -286,11 +296,11 @@ int main(int argc, char** argv) {
                       std::to_string(cli.back()) + " s");
     }
     report.Figure(
-        "one-key engine / engine (P1): " + std::to_string(Median(oneKey) / Median(addressed)) +
+        "one-key engine / engine (P1): " + std::to_string(MedianRatio(oneKey, addressed)) +
         " (the walk of the forum and the store, which P7 bounds)");
-    report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine (P1)", Median(cli),
-                 Median(addressed), kLimit);
-    report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine's one-key run", Median(cli),
-                 Median(oneKey), kLimit);
+    report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine (P1)",
+                 MedianRatio(cli, addressed), 1, kLimit);
+    report.Ratio("vantrel-get --first 20000, set C, 15 threads / engine's one-key run",
+                 MedianRatio(cli, oneKey), 1, kLimit);
     return report.Finish();
 }

@@ -69,7 +69,8 @@ void DownloadTask::run() {
     host_.rows.UpdateRow(entry, 0, 0, RowStatus::Running, {}, ElapsedSeconds(start));
 
     DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
-    PictureFile file(folder);
+    // the folder is looked at once a run, so one removed since is made again here
+    PictureFile file(folder, PictureFile::MissingFolder::Made);
     const int retries = host_.policy != nullptr ? host_.policy->Options().retries : 0;
     Fetched fetched;
     for (int attempt = 0;; ++attempt) {

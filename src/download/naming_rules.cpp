@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "download/path_component.h"
+#include "download/picture_folders.h"
 #include "download/row_texts.h"
-#include "settings/ensure_folder.h"
 
 namespace {
 
@@ -76,9 +76,7 @@ std::u16string PictureFolderText(const std::u16string& downloadFolder,
 std::u16string PictureFolder(const std::u16string& downloadFolder,
                              const std::u16string& albumFolderText) {
     std::u16string folder = PictureFolderText(downloadFolder, albumFolderText);
-    if (!FolderExists(folder)) {
-        EnsureFolder(folder);
-    }
+    EnsurePictureFolder(folder);
     return folder;
 }
 

@@ -25,7 +25,7 @@ std::u16string BarFolderText(const std::u16string& barName);
 // downloadFolder + "/" + albumFolderText, a doubled separator made single.
 std::u16string PictureFolderText(const std::u16string& downloadFolder,
                                  const std::u16string& albumFolderText);
-// PictureFolderText, and the folder is created when it is missing.
+// PictureFolderText, and the folder is created when it is missing (see EnsurePictureFolder).
 std::u16string PictureFolder(const std::u16string& downloadFolder,
                              const std::u16string& albumFolderText);
 Extension ExtensionFor(std::string_view contentType);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "download/picture_temporaries.h"
+#include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
 
 namespace {
@@ -64,7 +65,8 @@ void ForceNamedPictureTemporariesForTesting(bool force) {
     forceNamedTemporaries.store(force, std::memory_order_relaxed);
 }
 
-PictureFile::PictureFile(const std::u16string& folder) : folder_(FileSystemPath(folder)) {
+PictureFile::PictureFile(const std::u16string& folder, MissingFolder missing)
+    : folder_(FileSystemPath(folder)), missing_(missing) {
     if (!folder_.empty() && folder_.back() != '/') {
         folder_ += '/';
     }
@@ -98,20 +100,34 @@ bool PictureFile::Open() {
         return false;
     }
     RemoveStalePictureTemporaries(folder_);
-    if (!forceNamedTemporaries.load(std::memory_order_relaxed)) {
-        fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = OpenInFolder();
+    if (fd_ < 0 && errno == ENOENT && missing_ == MissingFolder::Made &&
+        EnsureFolder(PathText(folder_))) {
+        fd_ = OpenInFolder();
     }
     if (fd_ < 0) {
-        temporary_ = PictureTemporaryPath(folder_);
-        fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    if (fd_ < 0) {
-        temporary_.clear();
         failed_ = true;
         return false;
     }
     pending_.reserve(kWriteBytes);
     return true;
+}
+
+int PictureFile::OpenInFolder() {
+    int fd = -1;
+    if (!forceNamedTemporaries.load(std::memory_order_relaxed)) {
+        fd = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) {
+        temporary_ = PictureTemporaryPath(folder_);
+        fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            temporary_.clear();
+            errno = error;
+        }
+    }
+    return fd;
 }
 
 bool PictureFile::Write(std::string_view bytes) {

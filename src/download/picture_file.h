@@ -12,7 +12,11 @@
 // nothing behind.
 class PictureFile final : public IBodySink {
 public:
-    explicit PictureFile(const std::u16string& folder);
+    // Whether a folder gone when the file opens is made again, or fails the file.
+    enum class MissingFolder { Fails, Made };
+
+    explicit PictureFile(const std::u16string& folder,
+                         MissingFolder missing = MissingFolder::Fails);
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
     ~PictureFile();
@@ -31,10 +35,12 @@ public:
 
 private:
     bool Open();
+    int OpenInFolder();
     bool Flush();
     void Discard();
 
     std::string folder_;
+    MissingFolder missing_;
     int fd_ = -1;
     std::string temporary_;  // the named temporary, where the file system has no unnamed files
     std::string pending_;    // received blocks not yet written: they go out together

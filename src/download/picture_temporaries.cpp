@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "download/picture_folders.h"
 #include "settings/stale_temporaries.h"
 
 namespace {
@@ -59,4 +60,5 @@ void RemoveStalePictureTemporaries(const std::string& folder) {
 
 void BeginPictureRun() {
     Swept().Forget();
+    ForgetPictureFolders();
 }

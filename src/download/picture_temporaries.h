@@ -8,5 +8,5 @@ std::string PictureTemporaryPath(const std::string& folder);
 // Removes the picture temporaries that processes no longer running left in folder, the first
 // time the current run writes into it.
 void RemoveStalePictureTemporaries(const std::string& folder);
-// A run begins: each folder is swept again before its first write.
+// A run begins: each folder is looked at and swept again before its first write.
 void BeginPictureRun();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -249,6 +250,17 @@ TEST_F(DownloadTaskTest, UnwritableFolderFails) {
     Download("/x");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar"});
+}
+
+TEST_F(DownloadTaskTest, FolderRemovedAfterAnEarlierPictureIsMadeAgainForTheNext) {
+    for (const char* path : {"/first", "/second"}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove_all(folder.Path() / "bar");
+        server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+        Download(path);
+        EXPECT_EQ(Cell(kProgressColumn), u"完成");
+        EXPECT_EQ(TempFolder::Read(FileSystemPath(Cell(kTargetColumn))), "abc");
+    }
 }
 
 TEST_F(DownloadTaskTest, UnreachableServerFails) {

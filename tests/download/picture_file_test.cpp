@@ -132,6 +132,21 @@ TEST_P(PictureFileTest, LeavesNothingWhenNotCommittedOrTheNameFails) {
     EXPECT_EQ(TempFolder::Read(folder.Path() / "kept.jpg"), "old");
 }
 
+TEST_P(PictureFileTest, FolderGoneWhenTheFileOpensIsMadeAgainOnlyWhenAsked) {
+    const std::u16string gone = folder.Text() + u"/gone/deeper";
+    PictureFile fails(gone);
+    EXPECT_FALSE(fails.Begin());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "gone"));
+    PictureFile made(gone, PictureFile::MissingFolder::Made);
+    ASSERT_TRUE(made.Begin());
+    ASSERT_TRUE(made.Write("whole"));
+    ASSERT_TRUE(made.Commit(gone + u"/p.jpg"));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"gone/deeper/p.jpg"});
+    std::ofstream(folder.Path() / "plain") << "a file, not a folder";
+    PictureFile notAFolder(folder.Text() + u"/plain", PictureFile::MissingFolder::Made);
+    EXPECT_FALSE(notAFolder.Begin());
+}
+
 TEST_P(PictureFileTest, FirstWriteOfARunRemovesTemporariesOfProcessesThatEnded) {
     const std::string dead = ".vantrel-" + std::to_string(FinishedProcess());
     const std::string alive = ".vantrel-" + std::to_string(getppid());

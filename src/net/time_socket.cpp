@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,21 +40,45 @@ int RemainingMs(const std::optional<Clock::time_point>& deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Polls until the socket is ready or the deadline passes, retrying when a signal interrupts.
-bool WaitUntil(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+// Polls until the socket is ready or the deadline passes, retrying when a signal interrupts: the
+// events that came, 0 at the deadline, POLLERR when poll itself fails (the next socket call
+// reports why).
+short WaitUntil(int fd, short events, const std::optional<Clock::time_point>& deadline) {
     while (true) {
         pollfd entry{fd, events, 0};
         const int ready = poll(&entry, 1, RemainingMs(deadline));
         if (ready > 0) {
-            return true;
+            return entry.revents;
         }
         if (ready == 0) {
-            return false;
+            return 0;
         }
         if (errno != EINTR) {
-            return true;  // the next socket call reports the error
+            return POLLERR;
         }
     }
+}
+
+// The one address getaddrinfo would answer for an IPv4 or IPv6 literal, without the resolver.
+// False for anything else, a scoped IPv6 address or an old IPv4 form included.
+bool NumericAddress(const std::string& host, int port, sockaddr_storage& address,
+                    socklen_t& length) {
+    address = {};
+    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+    if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof v4;
+        return true;
+    }
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+    if (inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof v6;
+        return true;
+    }
+    return false;
 }
 
 struct AddressListDeleter {
@@ -98,6 +125,17 @@ bool TimeSocket::Open(int family) {
 
 bool TimeSocket::Connect(const std::string& host, int port) {
     const auto deadline = DeadlineAfter(connectTimeoutMs_);
+    sockaddr_storage numeric;
+    socklen_t numericLength = 0;
+    if (port > 0 && port <= 65535 && NumericAddress(host, port, numeric, numericLength)) {
+        if ((fd_ >= 0 && family_ == numeric.ss_family) || Open(numeric.ss_family)) {
+            if (ConnectTo(reinterpret_cast<const sockaddr*>(&numeric), numericLength, deadline)) {
+                return true;
+            }
+        }
+        Close();
+        return false;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -129,8 +167,13 @@ bool TimeSocket::ConnectTo(const sockaddr* address, socklen_t length,
     if (errno != EINPROGRESS && errno != EINTR) {
         return false;
     }
-    if (!WaitUntil(fd_, POLLOUT, deadline)) {
+    const short events = WaitUntil(fd_, POLLOUT, deadline);
+    if (events == 0) {
         return false;
+    }
+    // writable without an error or a hang-up only once the handshake is done: nothing to ask
+    if ((events & POLLOUT) != 0 && (events & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
+        return true;
     }
     int error = 0;
     socklen_t size = sizeof error;
@@ -147,7 +190,7 @@ int TimeSocket::Send(const char* data, int length, int flags) {
         if (n >= 0) {
             sent += static_cast<int>(n);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!WaitUntil(fd_, POLLOUT, deadline)) {
+            if (WaitUntil(fd_, POLLOUT, deadline) == 0) {
                 throw RootException(u"The connection timed out while sending.");
             }
         } else if (errno != EINTR) {
@@ -198,7 +241,7 @@ int TimeSocket::Fill(int flags) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             waited = true;
-            if (!WaitUntil(fd_, POLLIN, deadline)) {
+            if (WaitUntil(fd_, POLLIN, deadline) == 0) {
                 throw RootException(u"The connection timed out while receiving.");
             }
         } else if (errno != EINTR) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "net/root_exception.h"
 #include "support/scripted_server.h"
 
@@ -61,6 +66,49 @@ TEST(TimeSocket, ConnectFailsForUnknownHostsAndClosedPorts) {
     }
     ASSERT_TRUE(socket.Create());
     EXPECT_FALSE(socket.Connect("127.0.0.1", port));
+}
+
+TEST(TimeSocket, EveryFormOfTheLoopbackAddressReachesTheServer) {
+    ScriptedServer server;
+    // the literal, a name, and the old short and hexadecimal forms that only the resolver reads
+    for (const char* host : {"127.0.0.1", "localhost", "127.1", "0x7f.0.0.1"}) {
+        SCOPED_TRACE(host);
+        ScriptedServer::Reply reply = ScriptedServer::Whole("x");
+        reply.readRequest = false;
+        server.AddReply(reply);
+        TimeSocket socket;
+        socket.SetTimeouts(2000);
+        ASSERT_TRUE(socket.Create());
+        ASSERT_TRUE(socket.Connect(host, server.Port()));
+        char byte = 0;
+        EXPECT_EQ(socket.Receive(&byte, 1, 0), 1);
+        EXPECT_EQ(byte, 'x');
+    }
+}
+
+// A fresh socket is made for IPv4; an IPv6 literal needs one of its own family.
+TEST(TimeSocket, IPv6LiteralConnectsOverASocketOfItsFamily) {
+    const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t length = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0) {
+            close(listener);
+        }
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    const int port = ntohs(address.sin6_port);
+    TimeSocket client;
+    client.SetConnectTimeout(2000);
+    ASSERT_TRUE(client.Create());
+    EXPECT_TRUE(client.Connect("::1", port));
+    close(listener);
+    ASSERT_TRUE(client.Create());
+    EXPECT_FALSE(client.Connect("::1", port));
 }
 
 TEST(TimeSocket, ReceiveInPlaceHandsTheReadAheadOutInBlocksUntilThePeerCloses) {

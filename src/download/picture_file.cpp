@@ -33,18 +33,39 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Linking a descriptor itself saves the walk through /proc, but the kernel may refuse it (it
+// asks for CAP_DAC_READ_SEARCH); once refused where /proc then served, /proc alone is used, so a
+// process without the right pays for the refusal once.
+std::atomic<bool> linkDescriptors{true};
+
+int LinkFile(int fd, const char* target) {
+    if (linkDescriptors.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno == EEXIST) {
+            return -1;
+        }
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int result = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW);
+    if (result == 0) {
+        linkDescriptors.store(false, std::memory_order_relaxed);
+    }
+    return result;
+}
+
 // Gives the written, still unnamed file of fd the name target: a new name takes one directory
 // operation; an existing file is replaced through a temporary name.
 bool LinkInto(int fd, const std::string& folder, const std::string& target) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkFile(fd, target.c_str()) == 0) {
         return true;
     }
     if (errno != EEXIST) {
         return false;
     }
     const std::string temporary = PictureTemporaryPath(folder);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (LinkFile(fd, temporary.c_str()) != 0) {
         return false;
     }
     if (rename(temporary.c_str(), target.c_str()) != 0) {

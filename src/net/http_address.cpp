@@ -4,16 +4,22 @@
 
 namespace {
 
-constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
+constexpr std::u16string_view kWhiteSpaceButBlank = u"\t\r\n\v\f";
 constexpr std::size_t kSchemeLength = 7;  // "http://", not checked
 
-std::u16string_view Trim(std::u16string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+std::u16string_view Trim(std::u16string_view text, std::u16string_view space) {
+    const std::size_t first = text.find_first_not_of(space);
     if (first == std::u16string_view::npos) {
         return {};
     }
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
+    const std::size_t last = text.find_last_not_of(space);
     return text.substr(first, last - first + 1);
+}
+
+std::u16string WithPlus(std::u16string_view text) {
+    std::u16string plus(text);
+    std::replace(plus.begin(), plus.end(), u' ', u'+');
+    return plus;
 }
 
 int PortOf(std::u16string_view digits) {
@@ -33,32 +39,31 @@ int PortOf(std::u16string_view digits) {
 }  // namespace
 
 std::optional<HttpAddress> HttpAddress::Parse(std::u16string_view url) {
-    std::u16string plus(url);
-    std::replace(plus.begin(), plus.end(), u' ', u'+');
-    const std::u16string_view trimmed = Trim(plus);
-    std::u16string rest(trimmed.size() > kSchemeLength ? trimmed.substr(kSchemeLength) : u"");
-    std::size_t slash = rest.find(u'/');
-    if (slash == std::u16string::npos) {
-        rest += u'/';
-        slash = rest.size() - 1;
-    }
-    if (slash == 0) {
+    // blanks become "+" before the trim, so only the other white space is trimmed; the parts are
+    // cut from the address itself and copied once
+    const std::u16string_view trimmed = Trim(url, kWhiteSpaceButBlank);
+    const std::u16string_view rest =
+        trimmed.size() > kSchemeLength ? trimmed.substr(kSchemeLength) : std::u16string_view();
+    const std::size_t slash = rest.find(u'/');
+    if (rest.empty() || slash == 0) {
         return std::nullopt;
     }
     HttpAddress address;
-    address.hostLine = rest.substr(0, slash);
-    address.path = rest.substr(slash);
-    const std::size_t colon = address.hostLine.rfind(u':');
-    const std::size_t bracket = address.hostLine.rfind(u']');
-    if (colon != std::u16string::npos && (bracket == std::u16string::npos || bracket < colon)) {
-        address.host = address.hostLine.substr(0, colon);
-        address.port = PortOf(std::u16string_view(address.hostLine).substr(colon + 1));
-    } else {
-        address.host = address.hostLine;
+    address.hostLine = WithPlus(rest.substr(0, slash));
+    address.path = slash == std::u16string_view::npos ? u"/" : WithPlus(rest.substr(slash));
+    const std::u16string_view hostLine = address.hostLine;
+    const std::size_t colon = hostLine.rfind(u':');
+    const std::size_t bracket = hostLine.rfind(u']');
+    std::u16string_view host = hostLine;
+    if (colon != std::u16string_view::npos &&
+        (bracket == std::u16string_view::npos || bracket < colon)) {
+        host = hostLine.substr(0, colon);
+        address.port = PortOf(hostLine.substr(colon + 1));
     }
-    if (address.host.size() >= 2 && address.host.front() == u'[' && address.host.back() == u']') {
-        address.host = address.host.substr(1, address.host.size() - 2);
+    if (host.size() >= 2 && host.front() == u'[' && host.back() == u']') {
+        host = host.substr(1, host.size() - 2);
     }
+    address.host = host;
     return address;
 }
 

@@ -178,10 +178,17 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
 
 std::string HttpClient::BuildRequest(const HttpAddress& address) const {
     // the fixed lines convert to the same bytes for every request; the code page keeps no state
-    // across characters, so the parts convert apart
+    // across characters, so the parts convert apart, each straight into the request
     static const std::string kRequestLineBytes = GbkBytes(kRequestLines);
-    const std::u16string requestLine = u"GET " + UrlEncode(address.path) + u" HTTP/1.0\r\n";
-    std::u16string request = u"Host:" + address.hostLine + u"\r\n";
+    std::string request;
+    request.reserve(kRequestLineBytes.size() + address.path.size() + address.hostLine.size() + 64);
+    request += "GET ";
+    request += GbkBytes(UrlEncode(address.path));
+    request += " HTTP/1.0\r\n";
+    request += kRequestLineBytes;
+    request += "Host:";
+    request += GbkBytes(address.hostLine);
+    request += "\r\n";
     std::u16string cookieText;
     if (!cookies_.Cookies().empty()) {
         for (const std::string& value : cookies_.ValuesFor(address.Origin())) {
@@ -189,13 +196,18 @@ std::string HttpClient::BuildRequest(const HttpAddress& address) const {
         }
     }
     if (!cookieText.empty()) {
-        request += u"Cookie: " + cookieText + u"\r\n";
+        request += "Cookie: ";
+        request += GbkBytes(cookieText);
+        request += "\r\n";
     }
     for (const auto& [name, value] : requestHeaders_) {
-        request += name + u": " + UrlEncode(value) + u"\r\n";
+        request += GbkBytes(name);
+        request += ": ";
+        request += GbkBytes(UrlEncode(value));
+        request += "\r\n";
     }
-    request += u"\r\n";
-    return GbkBytes(requestLine) + kRequestLineBytes + GbkBytes(request);
+    request += "\r\n";
+    return request;
 }
 
 int HttpClient::ReceiveResponse() {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_set>
 
 #include "tasks/default_mutex.h"
+#include "tasks/pointer_set.h"
 
 class IRunnable;
 class RootThread;
@@ -36,7 +36,7 @@ private:
     // a shard to a cache line, so locking one does not slow its neighbour's users
     struct alignas(64) MonitorShard {
         DefaultMutex mutex;
-        std::unordered_set<const IRunnable*> monitors;
+        PointerSet monitors;  // no allocation for each task enrolled
     };
 
     DefaultThreadContainer() = default;

@@ -1,6 +1,7 @@
 // P2: set A (2,000 x 100 KiB) downloaded at 15 threads while the main window shows the queue page
 // (offscreen), a 5 ms timer on the user-interface thread recording how late it fires, against the
-// headless run of the same set in the same process.
+// headless run of the same set in the same process, the two in turn, the order alternating; the
+// ratio is the median of the repetitions' ratios.
 //
 //   queue_page_smoothness [repetitions]
 
@@ -110,22 +111,27 @@ int main(int argc, char** argv) {
     GoalReport report("P2");
     std::vector<double> headless, page, longest;
     int firings = 0, later16 = 0;
+    std::vector<double> ratios;
     for (int r = 0; r < repetitions; ++r) {
-        const std::u16string headlessBase = Utf16(server.NextBaseUrl());
-        OverrideSiteUrlsForTesting(headlessBase, headlessBase);
-        const QueueRunResult alone =
-            RunHeadlessQueue(set, kThreads, FreshFolder(temp.Path(), "out"));
-        ExpectAllDone(alone, "headless run");
-        headless.push_back(alone.seconds);
-
-        const std::u16string pageBase = Utf16(server.NextBaseUrl());
-        OverrideSiteUrlsForTesting(pageBase, pageBase);
-        const PageRun shown = RunOnQueuePage(set, FreshFolder(temp.Path(), "out"));
-        ExpectAllDone(shown.result, "run on the queue page");
-        page.push_back(shown.result.seconds);
-        longest.push_back(shown.longestLateMs);
-        firings += shown.firings;
-        later16 += shown.later16;
+        // the order alternates, so neither side always runs on a warmer machine
+        for (const bool shownFirst : {r % 2 != 0, r % 2 == 0}) {
+            const std::u16string base = Utf16(server.NextBaseUrl());
+            OverrideSiteUrlsForTesting(base, base);
+            if (!shownFirst) {
+                const QueueRunResult alone =
+                    RunHeadlessQueue(set, kThreads, FreshFolder(temp.Path(), "out"));
+                ExpectAllDone(alone, "headless run");
+                headless.push_back(alone.seconds);
+                continue;
+            }
+            const PageRun shown = RunOnQueuePage(set, FreshFolder(temp.Path(), "out"));
+            ExpectAllDone(shown.result, "run on the queue page");
+            page.push_back(shown.result.seconds);
+            longest.push_back(shown.longestLateMs);
+            firings += shown.firings;
+            later16 += shown.later16;
+        }
+        ratios.push_back(page.back() / headless.back());
     }
     std::filesystem::remove_all(temp.Path() / "out");
     const double worst = *std::max_element(longest.begin(), longest.end());
@@ -141,7 +147,7 @@ int main(int argc, char** argv) {
     report.Figure(line);
     report.Limit("longest lateness of a 5 ms timer while downloading", worst, kLatenessLimitMs,
                  " ms");
-    report.Ratio("set A at 15 threads, on the queue page / headless", Median(page),
-                 Median(headless), kWallLimit);
+    report.Ratio("set A at 15 threads, on the queue page / headless", Median(ratios), 1,
+                 kWallLimit);
     return report.Finish();
 }

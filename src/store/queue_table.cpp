@@ -42,16 +42,22 @@ QueueTable::QueueTable(SqliteDatabase& database)
               std::string("INSERT OR REPLACE INTO queue_entry(sequence, medium_url, picture_url, "
                           "description, album_title, bar_name, referer, ") +
                   kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      update_(
-          database.Handle(),
-          "UPDATE queue_entry SET state = ?2, status = ?3, bytes_done = ?4, total_bytes = ?5, "
-          "elapsed_seconds = ?6, attempt = ?7, attempts = ?8, target = ?9 WHERE sequence = ?1") {}
+      dropReport_(database.Handle(), "DELETE FROM queue_report WHERE sequence = ?"),
+      update_(database.Handle(), std::string("INSERT OR REPLACE INTO queue_report(sequence, ") +
+                                     kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
 
 void QueueTable::ReadAll(const std::function<void(StoredEntry&&)>& visit) {
-    SqliteStatement select(database_.Handle(),
-                           std::string("SELECT sequence, medium_url, picture_url, description, "
-                                       "album_title, bar_name, referer, ") +
-                               kReportColumns + " FROM queue_entry ORDER BY sequence");
+    // a row's later report, where it has one, stands in for the one it was added with
+    SqliteStatement select(
+        database_.Handle(),
+        "SELECT e.sequence, e.medium_url, e.picture_url, e.description, e.album_title, "
+        "e.bar_name, e.referer, "
+        "coalesce(r.state, e.state), coalesce(r.status, e.status), "
+        "coalesce(r.bytes_done, e.bytes_done), coalesce(r.total_bytes, e.total_bytes), "
+        "coalesce(r.elapsed_seconds, e.elapsed_seconds), coalesce(r.attempt, e.attempt), "
+        "coalesce(r.attempts, e.attempts), coalesce(r.target, e.target) "
+        "FROM queue_entry AS e LEFT JOIN queue_report AS r ON r.sequence = e.sequence "
+        "ORDER BY e.sequence");
     while (select.NextRow()) {
         StoredEntry entry;
         entry.mediumUrl = select.Text(1);
@@ -75,7 +81,9 @@ bool QueueTable::Insert(const StoredEntry& entry) {
         .Bind(6, entry.barName)
         .Bind(7, entry.referer);
     BindReport(insert_, 8, entry.report);
-    return insert_.Run();
+    // an entry stored again starts from the report it comes with
+    dropReport_.Bind(1, int64_t{entry.report.sequence});
+    return insert_.Run() && dropReport_.Run();
 }
 
 bool QueueTable::Update(const StoredReport& report) {
@@ -85,5 +93,5 @@ bool QueueTable::Update(const StoredReport& report) {
 }
 
 bool QueueTable::Clear() {
-    return database_.Execute("DELETE FROM queue_entry") == SQLITE_OK;
+    return database_.Execute("DELETE FROM queue_entry; DELETE FROM queue_report") == SQLITE_OK;
 }

@@ -7,8 +7,8 @@
 
 class SqliteDatabase;
 
-// The stored queue, one row per entry keyed by its sequence number. Callers hold the database's
-// lock and, for writes, a transaction.
+// The stored queue, one row per entry keyed by its sequence number, its later reports in a table
+// of their own by the same key. Callers hold the database's lock and, for writes, a transaction.
 class QueueTable {
 public:
     explicit QueueTable(SqliteDatabase& database);
@@ -21,5 +21,6 @@ public:
 private:
     SqliteDatabase& database_;
     SqliteStatement insert_;
+    SqliteStatement dropReport_;
     SqliteStatement update_;
 };

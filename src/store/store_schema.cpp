@@ -91,9 +91,27 @@ int KeepArchiveInFetchOrder(SqliteDatabase& database) {
         )sql");
 }
 
+// A row's later reports go to a narrow table of their own: each rewrites a few numbers and the
+// target, not the entry's texts, and a batch dirties far fewer pages. The report an entry was
+// added with stays in its row until then.
+int KeepReportsApart(SqliteDatabase& database) {
+    return database.Execute(R"sql(
+        CREATE TABLE queue_report(
+            sequence INTEGER PRIMARY KEY,
+            state INTEGER NOT NULL,
+            status INTEGER NOT NULL,
+            bytes_done INTEGER NOT NULL,
+            total_bytes INTEGER NOT NULL,
+            elapsed_seconds REAL NOT NULL,
+            attempt INTEGER NOT NULL,
+            attempts INTEGER NOT NULL,
+            target TEXT NOT NULL);
+        )sql");
+}
+
 // Step i brings the schema from version i to version i + 1. Never change a released step: add one.
 constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {
-    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder};
+    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder, KeepReportsApart};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);

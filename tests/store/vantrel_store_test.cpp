@@ -128,6 +128,18 @@ TEST_F(VantrelStoreTest, ReportsRewriteOnlyTheRowTheyName) {
     ExpectSameEntry(expected, loaded[1]);
 }
 
+TEST_F(VantrelStoreTest, AnEntryStoredAgainComesBackWithTheReportItCameWith) {
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_TRUE(store->Write({false, {Entry(1, u"a")}, {}, {}}));
+    ASSERT_TRUE(store->Write({false, {}, {{1, 2, 3, 7, 7, 0.5, 0, 0, u"/t/1.a"}}, {}}));
+    StoredEntry again = Entry(1, u"a");
+    again.report = {1, 1, 5, 3, 0, 0.25, 1, 2, u""};
+    ASSERT_TRUE(store->Write({false, {again}, {}, {}}));
+    const std::vector<StoredEntry> loaded = OpenStore()->LoadQueue();
+    ASSERT_EQ(loaded.size(), 1u);
+    ExpectSameEntry(again, loaded[0]);
+}
+
 TEST_F(VantrelStoreTest, ClearingComesBeforeTheEntriesAddedInTheSameBatch) {
     std::unique_ptr<VantrelStore> store = OpenStore();
     ASSERT_TRUE(store->Write({false, {Entry(1, u"a"), Entry(2, u"b"), Entry(3, u"c")}, {}, {}}));
@@ -286,8 +298,9 @@ TEST_F(VantrelStoreTest, AVersionTwoArchiveKeepsEveryRecordAndItsKeyInFetchOrder
         std::unique_ptr<SqliteDatabase> raw;
         ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
         // the version-2 layout: records placed by their keys; the address's own key held by
-        // another, so it took the next one
+        // another, so it took the next one; no table of a later version
         ASSERT_EQ(raw->Execute(R"sql(
+            DROP TABLE queue_report;
             DROP TABLE archive;
             CREATE TABLE archive(url_key INTEGER PRIMARY KEY, picture_url TEXT NOT NULL,
                                  file TEXT NOT NULL, size INTEGER NOT NULL,

@@ -2,14 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 
 #include <unistd.h>
 
 #include "download/picture_folders.h"
+#include "download/run_folders.h"
 #include "settings/stale_temporaries.h"
 
 namespace {
@@ -23,24 +22,8 @@ bool IsStale(std::string_view name) {
 }
 
 // the folders swept in this run; each file system is only read once per run and folder
-class SweptFolders {
-public:
-    bool FirstVisit(const std::string& folder) {
-        std::lock_guard lock(mutex_);
-        return folders_.insert(folder).second;
-    }
-    void Forget() {
-        std::lock_guard lock(mutex_);
-        folders_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_set<std::string> folders_;
-};
-
-SweptFolders& Swept() {
-    static SweptFolders swept;
+RunFolders<std::string>& Swept() {
+    static RunFolders<std::string> swept;
     return swept;
 }
 
@@ -53,7 +36,7 @@ std::string PictureTemporaryPath(const std::string& folder) {
 }
 
 void RemoveStalePictureTemporaries(const std::string& folder) {
-    if (Swept().FirstVisit(folder)) {
+    if (Swept().Add(folder)) {
         stale_temporaries::Remove(folder, IsStale);
     }
 }

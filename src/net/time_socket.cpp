@@ -125,13 +125,13 @@ bool TimeSocket::Open(int family) {
 
 bool TimeSocket::Connect(const std::string& host, int port) {
     const auto deadline = DeadlineAfter(connectTimeoutMs_);
+    bool fresh = fd_ >= 0;
     sockaddr_storage numeric;
     socklen_t numericLength = 0;
     if (port > 0 && port <= 65535 && NumericAddress(host, port, numeric, numericLength)) {
-        if ((fd_ >= 0 && family_ == numeric.ss_family) || Open(numeric.ss_family)) {
-            if (ConnectTo(reinterpret_cast<const sockaddr*>(&numeric), numericLength, deadline)) {
-                return true;
-            }
+        if (ConnectOver(reinterpret_cast<const sockaddr*>(&numeric), numericLength, fresh,
+                        deadline)) {
+            return true;
         }
         Close();
         return false;
@@ -145,18 +145,23 @@ bool TimeSocket::Connect(const std::string& host, int port) {
         return false;
     }
     std::unique_ptr<addrinfo, AddressListDeleter> list(found);
-    bool fresh = fd_ >= 0;
     for (const addrinfo* address = list.get(); address != nullptr; address = address->ai_next) {
-        if ((!fresh || family_ != address->ai_family) && !Open(address->ai_family)) {
-            continue;
-        }
-        fresh = false;
-        if (ConnectTo(address->ai_addr, address->ai_addrlen, deadline)) {
+        if (ConnectOver(address->ai_addr, address->ai_addrlen, fresh, deadline)) {
             return true;
         }
     }
     Close();
     return false;
+}
+
+bool TimeSocket::ConnectOver(const sockaddr* address, socklen_t length, bool& fresh,
+                             const std::optional<Clock::time_point>& deadline) {
+    // the socket Create made serves the first address of its family; any other needs its own
+    if ((!fresh || family_ != address->sa_family) && !Open(address->sa_family)) {
+        return false;
+    }
+    fresh = false;
+    return ConnectTo(address, length, deadline);
 }
 
 bool TimeSocket::ConnectTo(const sockaddr* address, socklen_t length,

@@ -51,6 +51,9 @@ private:
     bool Open(int family);
     // Reads ahead into readBuffer_: the bytes read, 0 when the peer has closed, -1 on error.
     int Fill(int flags);
+    // Connects to address over the socket Create made while fresh, else over one of its own.
+    bool ConnectOver(const sockaddr* address, socklen_t length, bool& fresh,
+                     const std::optional<std::chrono::steady_clock::time_point>& deadline);
     bool ConnectTo(const sockaddr* address, socklen_t length,
                    const std::optional<std::chrono::steady_clock::time_point>& deadline);
 

@@ -155,9 +155,17 @@ bool PictureFile::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) {
         return false;
     }
-    pending_.append(bytes);
     size_ += static_cast<std::int64_t>(bytes.size());
-    return pending_.size() < kWriteBytes || Flush();
+    // what would outgrow the buffer goes out first, so the buffer is never copied to a larger one
+    if (pending_.size() + bytes.size() > kWriteBytes && !Flush()) {
+        return false;
+    }
+    if (bytes.size() >= kWriteBytes) {
+        failed_ = !WriteAll(fd_, bytes);
+        return !failed_;
+    }
+    pending_.append(bytes);
+    return true;
 }
 
 bool PictureFile::Flush() {

@@ -30,9 +30,10 @@ protected:
         return folder.Text() + u"/" +
                std::u16string(name, name + std::char_traits<char>::length(name));
     }
-    static bool WriteInBlocks(PictureFile& file, const std::string& bytes) {
-        for (std::size_t at = 0; at < bytes.size(); at += 1024) {
-            if (!file.Write(std::string_view(bytes).substr(at, 1024))) {
+    static bool WriteInBlocks(PictureFile& file, const std::string& bytes,
+                              std::size_t block = 1024) {
+        for (std::size_t at = 0; at < bytes.size(); at += block) {
+            if (!file.Write(std::string_view(bytes).substr(at, block))) {
                 return false;
             }
         }
@@ -55,16 +56,21 @@ std::string Picture(std::size_t size) {
 
 TEST_P(PictureFileTest, AppearsWholeOnlyWhenCommitted) {
     const std::string picture = Picture(300000);
-    PictureFile file(folder.Text());
-    ASSERT_TRUE(file.Begin());
-    ASSERT_TRUE(WriteInBlocks(file, picture));
-    EXPECT_EQ(file.Size(), 300000);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "p.jpg"));
-    // the named temporary is the only name while the picture is being written
-    EXPECT_EQ(folder.Files().size(), GetParam() ? 1u : 0u);
-    ASSERT_TRUE(file.Commit(Path("p.jpg")));
-    EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), picture);
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+    // blocks that fill the write buffer exactly, that overrun it, and that are larger than it
+    for (const std::size_t block : {1024, 1000, 70000}) {
+        SCOPED_TRACE(block);
+        PictureFile file(folder.Text());
+        ASSERT_TRUE(file.Begin());
+        ASSERT_TRUE(WriteInBlocks(file, picture, block));
+        EXPECT_EQ(file.Size(), 300000);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "p.jpg"));
+        // the named temporary is the only name while the picture is being written
+        EXPECT_EQ(folder.Files().size(), GetParam() ? 1u : 0u);
+        ASSERT_TRUE(file.Commit(Path("p.jpg")));
+        EXPECT_EQ(TempFolder::Read(folder.Path() / "p.jpg"), picture);
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.jpg"});
+        std::filesystem::remove(folder.Path() / "p.jpg");
+    }
 }
 
 TEST_P(PictureFileTest, ReplacesAnExistingFileWhole) {

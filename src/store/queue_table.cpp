@@ -1,5 +1,7 @@
 #include "store/queue_table.h"
 
+#include <string>
+
 #include <sqlite3.h>
 
 #include "store/sqlite_database.h"
@@ -34,14 +36,30 @@ StoredReport ReadReport(const SqliteStatement& statement, int first) {
     return report;
 }
 
+std::string EntryInsert(const char* verb) {
+    return std::string(verb) +
+           " INTO queue_entry(sequence, medium_url, picture_url, description, album_title, "
+           "bar_name, referer, " +
+           kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+}
+
+void BindEntry(SqliteStatement& statement, const StoredEntry& entry) {
+    statement.Bind(1, int64_t{entry.report.sequence})
+        .Bind(2, entry.mediumUrl)
+        .Bind(3, entry.pictureUrl)
+        .Bind(4, entry.description)
+        .Bind(5, entry.albumTitle)
+        .Bind(6, entry.barName)
+        .Bind(7, entry.referer);
+    BindReport(statement, 8, entry.report);
+}
+
 }  // namespace
 
 QueueTable::QueueTable(SqliteDatabase& database)
     : database_(database),
-      insert_(database.Handle(),
-              std::string("INSERT OR REPLACE INTO queue_entry(sequence, medium_url, picture_url, "
-                          "description, album_title, bar_name, referer, ") +
-                  kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      insert_(database.Handle(), EntryInsert("INSERT") + " ON CONFLICT(sequence) DO NOTHING"),
+      replace_(database.Handle(), EntryInsert("REPLACE")),
       dropReport_(database.Handle(), "DELETE FROM queue_report WHERE sequence = ?"),
       update_(database.Handle(), std::string("INSERT OR REPLACE INTO queue_report(sequence, ") +
                                      kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
@@ -73,17 +91,17 @@ void QueueTable::ReadAll(const std::function<void(StoredEntry&&)>& visit) {
 }
 
 bool QueueTable::Insert(const StoredEntry& entry) {
-    insert_.Bind(1, int64_t{entry.report.sequence})
-        .Bind(2, entry.mediumUrl)
-        .Bind(3, entry.pictureUrl)
-        .Bind(4, entry.description)
-        .Bind(5, entry.albumTitle)
-        .Bind(6, entry.barName)
-        .Bind(7, entry.referer);
-    BindReport(insert_, 8, entry.report);
+    BindEntry(insert_, entry);
+    if (!insert_.Run()) {
+        return false;
+    }
+    if (database_.ChangedRows() > 0) {
+        return true;  // a new sequence number, as entries almost always are: it has no report
+    }
     // an entry stored again starts from the report it comes with
+    BindEntry(replace_, entry);
     dropReport_.Bind(1, int64_t{entry.report.sequence});
-    return insert_.Run() && dropReport_.Run();
+    return replace_.Run() && dropReport_.Run();
 }
 
 bool QueueTable::Update(const StoredReport& report) {

@@ -21,6 +21,7 @@ public:
 private:
     SqliteDatabase& database_;
     SqliteStatement insert_;
+    SqliteStatement replace_;
     SqliteStatement dropReport_;
     SqliteStatement update_;
 };

@@ -1,6 +1,7 @@
 // LoadSettings on an arbitrary settings file, then every field read back: slots without a NUL,
 // invalid GBK and out-of-range numbers included.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,7 +15,14 @@
 
 namespace {
 
+std::string g_folder;
 std::string g_settingsFile;
+
+// libFuzzer ends a run with exit(): the folder goes with the process, not with a destructor
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
+}
 
 }  // namespace
 
@@ -23,6 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (mkdtemp(folder) == nullptr) {
         std::abort();
     }
+    g_folder = folder;
+    std::atexit(RemoveFolder);
     setenv("XDG_CONFIG_HOME", folder, 1);
     g_settingsFile = FileSystemPath(SettingsFilePath(GetSettings()));
     return 0;

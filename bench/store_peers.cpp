@@ -3,7 +3,7 @@
 // ratios); a queue of 100,000 entries restored at start, timed and its memory taken in a child of
 // its own; an archive of 1,000,000 pictures answering look-ups, each timed; and the limiter's
 // pace measured on real runs: requests at 10 a second for 10 s, and a 5 MiB picture at 500 KB/s.
-//   store_peers [repetitions]
+//   store_peers [repetitions]    (the pairs of set C runs, and the restores; 3 by default)
 //   store_peers --restore DATABASE    (one restore: prints its seconds and its memory in MiB)
 
 #include <algorithm>

@@ -69,10 +69,15 @@ TEST_F(DownloadQueueTest, AddedEntryShowsItsWaitingRow) {
 }
 
 TEST_F(DownloadQueueTest, StartRunDownloadsEveryWaitingEntryAndOpensTheBarFolder) {
+    // the pictures wait until the buttons of the running queue are read: a loaded machine may
+    // otherwise let the whole run end first
+    Gate hold;
+    server = std::make_unique<PictureServer>(0ms, &hold);
     Add(2, 3000, u"first");
     Add(1, 3000, u"bar");
     queue->StartDownloads();
     EXPECT_EQ(queue->Buttons(), QueueButtons::Running());
+    hold.Open();
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载完毕");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());

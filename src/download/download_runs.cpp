@@ -56,18 +56,20 @@ void DownloadRuns::OpenRun(const std::u16string& downloadFolder, RunIntake& inta
 bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake) {
     // as in a start run, each entry is stored before it is fetched, with those added meanwhile
     StoreAhead ahead;
+    HeldEntries held;
     for (std::size_t i = 0;; ++i) {
         QueueRows::EntryRef entry;
         const Intake next = AwaitAdded(i, intake, entry);
         if (next != Intake::kEntry) {
-            return next == Intake::kClosed;
+            return next == Intake::kClosed && OfferOnceReleased(std::move(held), downloadFolder,
+                                                                FetchMode::SkipFetched, IsWaiting);
         }
         if (!IsWaiting(*entry)) {
             continue;
         }
         host_.rows.StoreBefore(i, ahead);
         if (!OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
-                              FetchMode::SkipFetched, IsWaiting)) {
+                              FetchMode::SkipFetched, IsWaiting, held)) {
             return false;
         }
     }
@@ -99,6 +101,7 @@ bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& w
                               const std::u16string& downloadFolder, FetchMode mode) {
     bool waiting = true;
     StoreAhead ahead;
+    HeldEntries held;
     for (std::size_t i = 0; waiting && !Closing(); ++i) {
         QueueRows::EntryRef entry = host_.rows.At(i);
         if (!entry) {
@@ -107,10 +110,10 @@ bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& w
         if (wanted(*entry)) {
             host_.rows.StoreBefore(i, ahead);
             waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
-                                       mode, wanted);
+                                       mode, wanted, held);
         }
     }
-    return waiting;
+    return waiting && OfferOnceReleased(std::move(held), downloadFolder, mode, wanted);
 }
 
 std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder) const {
@@ -190,13 +193,18 @@ bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
 
 bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
                                     const std::u16string& folder, FetchMode mode,
-                                    const std::function<bool(const DownloadEntry&)>& wanted) {
+                                    const std::function<bool(const DownloadEntry&)>& wanted,
+                                    HeldEntries& held) {
     const DownloadEntry& claimed = *entry;
     std::unique_ptr<DownloadTask> task =
-        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder, mode);
+        DownloadTask::Claim(host_, entry, sequenceNumber, folder, mode);
+    if (!task) {
+        held.push_back({std::move(entry), sequenceNumber});
+        return true;
+    }
     // Asked again under the claim: another run's task may have finished the entry since it was
     // first asked, and fetching it again would take it twice.
-    if (!task || !wanted(claimed)) {
+    if (!wanted(claimed)) {
         return true;
     }
     // A full queue would drop the task and the run would end with its entry never taken.
@@ -206,6 +214,26 @@ bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumbe
         }
     }
     task.release();
+    return true;
+}
+
+bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& folder, FetchMode mode,
+                                     const std::function<bool(const DownloadEntry&)>& wanted) {
+    while (!held.empty()) {
+        HeldEntries stillHeld;
+        for (HeldEntry& entry : held) {
+            while (entry.entry->IsClaimed()) {
+                if (!KeepWaiting(true)) {
+                    return false;
+                }
+            }
+            if (!OfferAsRoomFrees(std::move(entry.entry), entry.sequenceNumber, folder, mode,
+                                  wanted, stillHeld)) {
+                return false;
+            }
+        }
+        held = std::move(stillHeld);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "download/download_host.h"
 #include "download/download_task.h"
@@ -40,13 +41,25 @@ private:
     // Hands a task to the pool; false when the entry already has one.
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder,
                FetchMode mode);
+    // An entry whose task (of this run or an earlier one) still held it when the run came to it.
+    struct HeldEntry {
+        QueueRows::EntryRef entry;
+        int sequenceNumber;
+    };
+    using HeldEntries = std::vector<HeldEntry>;
     // Hands the entry's task to the pool if the entry is still wanted once claimed, waiting while
-    // the pool's queue is full: true once the pool took it (or when the entry already had a task
-    // or is no longer wanted); false when the run stopped waiting first, and the entry stays
-    // Waiting.
+    // the pool's queue is full: true once the pool took it, when it is no longer wanted, or when
+    // another task holds it, which adds it to held; false when the run stopped waiting first, and
+    // the entry stays Waiting.
     bool OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
                           const std::u16string& folder, FetchMode mode,
-                          const std::function<bool(const DownloadEntry&)>& wanted);
+                          const std::function<bool(const DownloadEntry&)>& wanted,
+                          HeldEntries& held);
+    // Offers each held entry once its task lets go of it: a task that saw a stop puts its entry
+    // back as Waiting, and a run that took that as done would end with the entry never fetched.
+    // False when the run stopped waiting first.
+    bool OfferOnceReleased(HeldEntries held, const std::u16string& folder, FetchMode mode,
+                           const std::function<bool(const DownloadEntry&)>& wanted);
     // Offers every entry that is wanted, in list order, as room frees; false when the run
     // stopped waiting first.
     bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,

@@ -41,7 +41,7 @@ private:
     // Hands a task to the pool; false when the entry already has one.
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder,
                FetchMode mode);
-    // An entry whose task (of this run or an earlier one) still held it when the run came to it.
+    // An entry that a task of another run still held when this run came to it.
     struct HeldEntry {
         QueueRows::EntryRef entry;
         int sequenceNumber;

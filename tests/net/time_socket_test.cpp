@@ -1,6 +1,7 @@
 #include "net/time_socket.h"
 
 #include <chrono>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,17 @@
 #include "support/scripted_server.h"
 
 using std::chrono::milliseconds;
+
+namespace {
+
+// A reply of bytes sent as soon as the connection is taken, without reading a request first.
+ScriptedServer::Reply Unasked(const std::string& bytes) {
+    ScriptedServer::Reply reply = ScriptedServer::Whole(bytes);
+    reply.readRequest = false;
+    return reply;
+}
+
+}  // namespace
 
 TEST(TimeSocket, ReceiveTimesOutWithAMessage) {
     ScriptedServer server;
@@ -73,9 +85,7 @@ TEST(TimeSocket, EveryFormOfTheLoopbackAddressReachesTheServer) {
     // the literal, a name, and the old short and hexadecimal forms that only the resolver reads
     for (const char* host : {"127.0.0.1", "localhost", "127.1", "0x7f.0.0.1"}) {
         SCOPED_TRACE(host);
-        ScriptedServer::Reply reply = ScriptedServer::Whole("x");
-        reply.readRequest = false;
-        server.AddReply(reply);
+        server.AddReply(Unasked("x"));
         TimeSocket socket;
         socket.SetTimeouts(2000);
         ASSERT_TRUE(socket.Create());
@@ -113,9 +123,7 @@ TEST(TimeSocket, IPv6LiteralConnectsOverASocketOfItsFamily) {
 
 TEST(TimeSocket, ReceiveInPlaceHandsTheReadAheadOutInBlocksUntilThePeerCloses) {
     ScriptedServer server;
-    ScriptedServer::Reply reply = ScriptedServer::Whole("abcdefghij");
-    reply.readRequest = false;
-    server.AddReply(reply);
+    server.AddReply(Unasked("abcdefghij"));
     TimeSocket socket;
     socket.SetTimeouts(2000);
     ASSERT_TRUE(socket.Create());

@@ -84,8 +84,8 @@ void DownloadTask::run() {
             return;
         }
         // only a transfer without a whole answer is retried: a whole one keeps its outcome,
-        // whatever its status or type
-        if (fetched.whole || attempt == retries) {
+        // whatever its status or type, and a file that failed would fail every attempt
+        if (fetched.whole || attempt == retries || file.Failed()) {
             break;
         }
         host_.rows.ShowRetry(entry, attempt + 1, retries, ElapsedSeconds(start));

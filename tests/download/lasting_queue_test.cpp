@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -235,6 +236,14 @@ TEST_F(LastingQueueTest, AWholeAnswerOfAnUnknownTypeFailsWithoutARetry) {
     RunToEnd();
     EXPECT_EQ(Cell(0, kProgressColumn), u"失败");
     EXPECT_EQ(server.RequestCount(), 1);
+}
+
+TEST_F(LastingQueueTest, APictureThatCannotBeWrittenFailsWithoutARetry) {
+    std::ofstream(folder.Path() / "bar") << "a file where the bar's folder should be";
+    Add(2);
+    RunToEnd();
+    EXPECT_EQ(CountProgress(u"失败"), 2);
+    EXPECT_EQ(server.RequestCount(), 2);
 }
 
 TEST_F(LastingQueueTest, WithoutRetriesAResetFailsAndRetryingTheFailedCompletesIt) {

@@ -84,7 +84,7 @@ void DownloadTask::run() {
             return;
         }
         // only a transfer without a whole answer is retried: a whole one keeps its outcome,
-        // whatever its status or type, and a file that failed would fail every attempt
+        // whatever its status or type, and a file that could not be written is the disk's fault
         if (fetched.whole || attempt == retries || file.Failed()) {
             break;
         }

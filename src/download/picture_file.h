@@ -29,7 +29,8 @@ public:
     bool Write(std::string_view bytes) override;
     // Bytes written since the last Begin.
     std::int64_t Size() const { return size_; }
-    // True once the file could not be opened or written: it stays so, whatever comes after.
+    // True once opening or writing the file has failed. A later Begin on an open file clears a
+    // failed write; nothing clears a failed open.
     bool Failed() const { return failed_; }
     // Gives the written file the name path, in the folder; an existing file is replaced. False
     // when anything fails; nothing is then left behind.

@@ -1,8 +1,11 @@
 // The limit a download run is measured against: threads that each take the next address of a list
 // and fetch it over a connection of its own with an HTTP/1.0 GET, reading 1 KiB at a time. With an
 // output folder, each body is written as it arrives to a file named after the address's last part.
+// With --whole, the least a client does that keeps a part from ever showing under a picture's name:
+// reads of 64 KiB, and each file written without a name in the folder and linked under its own
+// once whole.
 //
-//   bare_client THREADS URL_LIST [OUT_FOLDER]
+//   bare_client [--whole] THREADS URL_LIST [OUT_FOLDER]
 //
 // Prints the number of bodies and their bytes; exits 1 when a response is not 200 or its body is
 // not as long as its Content-Length.
@@ -20,7 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-enum { kBlock = 1024, kHeadMax = 8192, kMaxThreads = 256 };
+enum { kBlock = 1024, kWholeBlock = 65536, kHeadMax = 8192, kMaxThreads = 256 };
 
 struct Address {
     struct sockaddr_in socket;
@@ -35,6 +38,7 @@ static atomic_size_t nextUrl;
 static atomic_ullong bodyBytes;
 static atomic_int failed;
 static const char* outFolder;
+static int keepWhole;
 
 static int ParseAddress(const char* url, struct Address* address) {
     unsigned port = 80;
@@ -104,9 +108,10 @@ static int TakeBody(struct Response* response, const char* data, size_t size) {
 }
 
 static int Receive(int fd, struct Response* response) {
-    char block[kBlock];
+    char block[kWholeBlock];
+    const size_t size = keepWhole ? kWholeBlock : kBlock;
     for (;;) {
-        const ssize_t got = read(fd, block, sizeof block);
+        const ssize_t got = read(fd, block, size);
         if (got < 0) {
             return -1;
         }
@@ -137,13 +142,32 @@ static int Receive(int fd, struct Response* response) {
     }
 }
 
+static void OutputPath(const struct Address* address, char* path, size_t size) {
+    snprintf(path, size, "%s/%s", outFolder, address->name);
+}
+
 static int OpenOutput(const struct Address* address) {
     if (outFolder == NULL) {
         return -1;
     }
+    if (keepWhole) {
+        return open(outFolder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    }
     char path[4096];
-    snprintf(path, sizeof path, "%s/%s", outFolder, address->name);
+    OutputPath(address, path, sizeof path);
     return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+// Names a whole unnamed file: the descriptor itself where the kernel allows it, else through /proc.
+static int NameOutput(int file, const struct Address* address) {
+    char path[4096];
+    OutputPath(address, path, sizeof path);
+    if (linkat(file, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", file);
+    return linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
 }
 
 static int Fetch(const char* url) {
@@ -166,6 +190,10 @@ static int Fetch(const char* url) {
         }
     }
     close(fd);
+    if (keepWhole && response.file >= 0 && result == 0 &&
+        NameOutput(response.file, &address) != 0) {
+        result = -1;
+    }
     if (response.file >= 0 && close(response.file) != 0) {
         result = -1;
     }
@@ -213,8 +241,13 @@ static int ReadUrls(const char* file) {
 }
 
 int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--whole") == 0) {
+        keepWhole = 1;
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 4) {
-        fprintf(stderr, "usage: bare_client THREADS URL_LIST [OUT_FOLDER]\n");
+        fprintf(stderr, "usage: bare_client [--whole] THREADS URL_LIST [OUT_FOLDER]\n");
         return 2;
     }
     int threads = atoi(argv[1]);

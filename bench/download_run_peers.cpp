@@ -4,7 +4,9 @@
 // the repetitions' ratios; every copy a run leaves is checked against the served bytes.
 //   xargs-curl: as many curl processes at once as there are threads, each fetching its share;
 //   the bare client: as many threads, one HTTP/1.0 connection per file, 1 KiB reads, no disk;
-//   the bare client writing each file as it arrives.
+//   the bare client writing each file as it arrives;
+//   the bare client keeping each file whole: 64 KiB reads, each file unnamed until whole, the
+//   least a client takes that, like Vantrel, never shows a part under a picture's name.
 // Set M (15 x 100 MiB at 15 threads) measures the resident memory of a run above an idle run;
 // set G (one 1 GiB picture) runs against curl writing it to a file.
 //
@@ -163,6 +165,15 @@ public:
             out, set);
     }
 
+    Outcome BareClientWhole(const PictureSet& set, int threads) {
+        const std::filesystem::path out = FreshOut();
+        return Checked(
+            Spawn({bareClient_, "--whole", std::to_string(threads),
+                   WriteUrlList(work_, set, server_.NextBaseUrl()).string(), out.string()},
+                  {}, out),
+            out, set);
+    }
+
     // The same process with nothing to download.
     Outcome IdleVantrel() { return Vantrel(PictureSet{"idle", 0, 0, {}}, 1); }
 
@@ -253,29 +264,39 @@ void MeasureSpeed(Runner& runner, GoalReport& report, const SetPlan& plan, const
                   int runs) {
     for (int threads : kSpeedThreads) {
         const std::string what = Describe(plan, threads);
-        Series vantrel("vantrel"), xargs("xargs-curl"), bare("bare"), writing("bare writing");
+        Series vantrel("vantrel"), xargs("xargs-curl"), bare("bare"), writing("bare writing"),
+            whole("bare whole");
         bool vantrelWorks = true;
         for (int r = 0; r < runs && vantrelWorks; ++r) {
             vantrelWorks = vantrel.Add(runner.Vantrel(set, threads));
             xargs.Add(runner.XargsCurl(set, threads));
             bare.Add(runner.BareClient(set, threads));
             writing.Add(runner.BareClientWriting(set, threads));
+            whole.Add(runner.BareClientWhole(set, threads));
         }
-        xargs.Require();
-        bare.Require();
-        writing.Require();
+        for (const Series* peer : {&xargs, &bare, &writing, &whole}) {
+            peer->Require();
+        }
         if (!vantrelWorks) {
             report.Failed(what + ": vantrel", "a run that ends well", vantrel.Fault());
             continue;
         }
         report.Figure(what + ": " + vantrel.Timing(set) + ", " + xargs.Timing(set) + ", " +
-                      bare.Timing(set) + ", " + writing.Timing(set));
-        char line[160];
+                      bare.Timing(set) + ", " + writing.Timing(set) + ", " + whole.Timing(set));
+        char line[200];
         std::snprintf(line, sizeof line,
                       "%s: vantrel / xargs-curl %.2f, / bare client %.2f, / bare client writing "
-                      "%.2f",
+                      "%.2f, / bare client keeping files whole %.2f",
                       what.c_str(), PairedRatio(vantrel, xargs, runs),
-                      PairedRatio(vantrel, bare, runs), PairedRatio(vantrel, writing, runs));
+                      PairedRatio(vantrel, bare, runs), PairedRatio(vantrel, writing, runs),
+                      PairedRatio(vantrel, whole, runs));
+        report.Figure(line);
+        // how close to xargs-curl any client can come that keeps pictures as Vantrel does
+        std::snprintf(line, sizeof line,
+                      "%s: bare client keeping files whole / xargs-curl %.2f, bare client writing "
+                      "/ xargs-curl %.2f",
+                      what.c_str(), PairedRatio(whole, xargs, runs),
+                      PairedRatio(writing, xargs, runs));
         report.Figure(line);
         report.Ratio(what + ": vantrel / xargs-curl", PairedRatio(vantrel, xargs, runs), 1,
                      plan.xargsLimit);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -12,6 +13,8 @@ namespace {
 
 // recent keys at most, beyond an eighth of the sorted ones, before they are sorted in
 constexpr std::size_t kRecentKeys = 65536;
+// below every id: where a key's records begin
+constexpr int64_t kNoId = std::numeric_limits<int64_t>::min();
 
 }  // namespace
 
@@ -20,7 +23,24 @@ bool ArchiveKeys::MayHold(int64_t key) const {
         return true;
     }
     std::shared_lock lock(mutex_);
-    return std::binary_search(sorted_.begin(), sorted_.end(), key) || recent_.contains(key);
+    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), KeyedId{key, kNoId});
+    return (at != sorted_.end() && at->key == key) || recent_.contains(key);
+}
+
+std::vector<int64_t> ArchiveKeys::IdsOf(int64_t key) const {
+    std::vector<int64_t> ids;
+    std::shared_lock lock(mutex_);
+    for (auto at = std::lower_bound(sorted_.begin(), sorted_.end(), KeyedId{key, kNoId});
+         at != sorted_.end() && at->key == key; ++at) {
+        ids.push_back(at->id);
+    }
+    const auto [first, last] = recent_.equal_range(key);
+    for (auto at = first; at != last; ++at) {
+        ids.push_back(at->second);
+    }
+    lock.unlock();
+    std::sort(ids.rbegin(), ids.rend());
+    return ids;
 }
 
 bool ArchiveKeys::OlderThan(Clock::duration age, Clock::time_point now) const {
@@ -48,36 +68,42 @@ void ArchiveKeys::CatchUpHolding(SqliteDatabase& database) {
     SqliteStatement added(database.Handle(),
                           "SELECT id, url_key FROM archive WHERE id > ? ORDER BY id");
     added.Bind(1, lastId_);
-    std::vector<int64_t> keys;
+    std::vector<KeyedId> records;
     int64_t lastId = lastId_;
     while (added.NextRow()) {
         lastId = added.Integer(0);
-        keys.push_back(added.Integer(1));
+        records.push_back({added.Integer(1), lastId});
     }
     if (added.LastResult() != SQLITE_DONE) {
         return;
     }
-    TakeIn(std::move(keys));
+    TakeIn(std::move(records));
     lastId_ = lastId;
     caughtUpAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     loaded_.store(true, std::memory_order_release);
 }
 
-void ArchiveKeys::TakeIn(std::vector<int64_t> keys) {
-    if (keys.empty()) {
+void ArchiveKeys::TakeIn(std::vector<KeyedId> records) {
+    if (records.empty()) {
         return;
     }
     std::lock_guard lock(mutex_);
     if (!Loaded()) {
-        std::sort(keys.begin(), keys.end());
-        sorted_ = std::move(keys);
+        std::sort(records.begin(), records.end());
+        sorted_ = std::move(records);
         return;
     }
-    recent_.insert(keys.begin(), keys.end());
+    for (const KeyedId& record : records) {
+        recent_.emplace(record.key, record.id);
+    }
     if (recent_.size() <= kRecentKeys + sorted_.size() / 8) {
         return;
     }
-    std::vector<int64_t> merged(recent_.begin(), recent_.end());
+    std::vector<KeyedId> merged;
+    merged.reserve(recent_.size());
+    for (const auto& [key, id] : recent_) {
+        merged.push_back({key, id});
+    }
     std::sort(merged.begin(), merged.end());
     const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
     sorted_.insert(sorted_.end(), merged.begin(), merged.end());

@@ -5,21 +5,25 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class SqliteDatabase;
 
-// The keys of the archive's records, held in memory: most pictures of a run were never fetched,
-// and a look-up of those is answered here without reading the database. Records come in the
-// order of their ids, so catching up reads only those added since the last time. Any thread may
-// ask; catching up needs a connection whose lock the caller holds.
+// The keys of the archive's records and the ids of the records under each, held in memory: most
+// pictures of a run were never fetched, and a look-up of those is answered here without reading
+// the database; the others are read by their ids, so the table needs no index of its keys, which
+// every batch of records would rewrite almost whole. Records come in the order of their ids, so
+// catching up reads only those added since the last time. Any thread may ask; catching up needs a
+// connection whose lock the caller holds.
 class ArchiveKeys {
 public:
     using Clock = std::chrono::steady_clock;
 
     // False only when no record has the key; true until the keys were first read.
     bool MayHold(int64_t key) const;
+    // The ids of the records under key, the latest first; none until the keys were first read.
+    std::vector<int64_t> IdsOf(int64_t key) const;
     bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
     // Whether the last catch-up happened longer than age before now.
     bool OlderThan(Clock::duration age, Clock::time_point now) const;
@@ -31,12 +35,19 @@ public:
 
 private:
     void CatchUpHolding(SqliteDatabase& database);
-    void TakeIn(std::vector<int64_t> keys);
+    struct KeyedId {
+        int64_t key;
+        int64_t id;
+        auto operator<=>(const KeyedId&) const = default;
+    };
+
+    void TakeIn(std::vector<KeyedId> records);
 
     mutable std::shared_mutex mutex_;
-    std::vector<int64_t> sorted_;
-    // keys taken in since sorted_ was last made, until there are enough to sort in
-    std::unordered_set<int64_t> recent_;
+    // by key, then id
+    std::vector<KeyedId> sorted_;
+    // records taken in since sorted_ was last made, until there are enough to sort in
+    std::unordered_multimap<int64_t, int64_t> recent_;
     std::mutex catchingUp_;
     int64_t lastId_ = 0;
     std::atomic<bool> loaded_{false};

@@ -82,7 +82,12 @@ std::optional<ArchiveRecord> ArchiveReaders::Find(std::u16string_view pictureUrl
     if (!keys_.MayHold(key)) {
         return std::nullopt;
     }
-    return reader->archive->Find(pictureUrl);
+    return reader->archive->Find(pictureUrl, keys_);
+}
+
+const ArchiveKeys& ArchiveReaders::KeysCaughtUp(SqliteDatabase& writer) {
+    keys_.CatchUp(writer);
+    return keys_;
 }
 
 void ArchiveReaders::Refresh(SqliteDatabase& writer) {

@@ -31,6 +31,8 @@ public:
     ~ArchiveReaders();
 
     std::optional<ArchiveRecord> Find(std::u16string_view pictureUrl);
+    // The keys with every record writer shows, read the first time; called holding its lock.
+    const ArchiveKeys& KeysCaughtUp(SqliteDatabase& writer);
     // Called after a batch is written, holding writer's lock: every later look-up sees it.
     void Refresh(SqliteDatabase& writer);
 

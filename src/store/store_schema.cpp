@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "store/archive_table.h"
+#include "store/archive_key.h"
+#include "store/archive_record.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -41,6 +42,24 @@ int CreateFirstTables(SqliteDatabase& database) {
     return database.Execute(kFirstTables);
 }
 
+// How the keyed archive took a record: under its key, or the next key no other address holds.
+bool RecordUnderFreeKey(SqliteDatabase& database, SqliteStatement& upsert,
+                        const ArchiveRecord& record) {
+    for (int64_t key = ArchiveKey(record.pictureUrl);; key = NextArchiveKey(key)) {
+        upsert.Bind(1, key)
+            .Bind(2, record.pictureUrl)
+            .Bind(3, record.file)
+            .Bind(4, record.size)
+            .Bind(5, record.fetchedAt);
+        if (!upsert.Run()) {
+            return false;
+        }
+        if (database.ChangedRows() > 0) {
+            return true;
+        }
+    }
+}
+
 // A look-up by an integer key reads far fewer and smaller pages than one by a long text.
 int KeyArchiveByHash(SqliteDatabase& database) {
     int result = database.Execute(R"sql(
@@ -56,11 +75,16 @@ int KeyArchiveByHash(SqliteDatabase& database) {
         return result;
     }
     {
-        ArchiveTable archive(database);
+        // a key held by another address changes no row: the record goes on to the next key
+        SqliteStatement upsert(database.Handle(),
+                               "INSERT INTO archive(url_key, picture_url, file, size, fetched_at) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(url_key) DO UPDATE "
+                               "SET file = ?3, size = ?4, fetched_at = ?5 WHERE picture_url = ?2");
         SqliteStatement old(database.Handle(),
                             "SELECT picture_url, file, size, fetched_at FROM archive_by_address");
         while (old.NextRow()) {
-            if (!archive.Record({old.Text(0), old.Text(1), old.Integer(2), old.Integer(3)})) {
+            if (!RecordUnderFreeKey(database, upsert,
+                                    {old.Text(0), old.Text(1), old.Integer(2), old.Integer(3)})) {
                 return database.LastResult();
             }
         }
@@ -109,9 +133,29 @@ int KeepReportsApart(SqliteDatabase& database) {
         )sql");
 }
 
+// The archive without the index of its keys: the keys and their records' ids are held in memory
+// for look-ups, and the index, its keys random, had almost every page rewritten by each batch.
+int FindArchiveRecordsByTheirIds(SqliteDatabase& database) {
+    return database.Execute(R"sql(
+        ALTER TABLE archive RENAME TO archive_indexed;
+        CREATE TABLE archive(
+            id INTEGER PRIMARY KEY,
+            url_key INTEGER NOT NULL,
+            picture_url TEXT NOT NULL,
+            file TEXT NOT NULL,
+            size INTEGER NOT NULL,
+            fetched_at INTEGER NOT NULL);
+        INSERT INTO archive(id, url_key, picture_url, file, size, fetched_at)
+            SELECT id, url_key, picture_url, file, size, fetched_at FROM archive_indexed
+            ORDER BY id;
+        DROP TABLE archive_indexed;
+        )sql");
+}
+
 // Step i brings the schema from version i to version i + 1. Never change a released step: add one.
 constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {
-    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder, KeepReportsApart};
+    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder, KeepReportsApart,
+    FindArchiveRecordsByTheirIds};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);

@@ -65,6 +65,8 @@ bool VantrelStore::Write(const StoreBatch& batch) {
         return true;
     }
     auto lock = database_->Lock();
+    // a picture fetched again is found by the keys, the newest records another process wrote too
+    const ArchiveKeys* keys = batch.fetched.empty() ? nullptr : &readers_->KeysCaughtUp(*database_);
     SqliteTransaction transaction(*database_);
     bool written = transaction.Began() && (!batch.clearQueue || queue_->Clear());
     for (const StoredEntry& entry : batch.added) {
@@ -74,7 +76,7 @@ bool VantrelStore::Write(const StoreBatch& batch) {
         written = written && queue_->Update(report);
     }
     for (const ArchiveRecord& record : batch.fetched) {
-        written = written && archive_->Record(record);
+        written = written && archive_->Record(record, *keys);
     }
     if (!written || !transaction.Commit()) {
         return false;

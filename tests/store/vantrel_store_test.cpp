@@ -151,23 +151,33 @@ TEST_F(VantrelStoreTest, ClearingComesBeforeTheEntriesAddedInTheSameBatch) {
     EXPECT_TRUE(store->LoadQueue().empty());
 }
 
+int64_t ArchiveRows(const std::filesystem::path& database) {
+    std::unique_ptr<SqliteDatabase> raw;
+    EXPECT_EQ(SqliteDatabase::Open(database.string(), raw), 0);
+    return raw ? raw->QueryInteger("SELECT count(*) FROM archive") : -1;
+}
+
+// Fetched again, by this process or by the next, a picture keeps one record.
 TEST_F(VantrelStoreTest, TheArchiveFindsAPictureByItsAddressAndTakesTheLatestFetch) {
     std::unique_ptr<VantrelStore> store = OpenStore();
     EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/a.jpg"));
     ASSERT_TRUE(store->Write({false, {}, {}, {{u"http://127.0.0.1/a.jpg", u"/p/a.jpg", 10, 100}}}));
     ASSERT_TRUE(store->Write({false, {}, {}, {{u"http://127.0.0.1/a.jpg", u"/q/a.jpg", 20, 200}}}));
+    ASSERT_TRUE(
+        OpenStore()->Write({false, {}, {}, {{u"http://127.0.0.1/a.jpg", u"/r/a.jpg", 30, 300}}}));
     const std::optional<ArchiveRecord> found =
         OpenStore()->FindInArchive(u"http://127.0.0.1/a.jpg");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pictureUrl, u"http://127.0.0.1/a.jpg");
-    EXPECT_EQ(found->file, u"/q/a.jpg");
-    EXPECT_EQ(found->size, 20);
-    EXPECT_EQ(found->fetchedAt, 200);
+    EXPECT_EQ(found->file, u"/r/a.jpg");
+    EXPECT_EQ(found->size, 30);
+    EXPECT_EQ(found->fetchedAt, 300);
     EXPECT_FALSE(store->FindInArchive(u"http://127.0.0.1/A.jpg"));
+    EXPECT_EQ(ArchiveRows(folder_.Path() / "vantrel.db"), 1);
     EXPECT_EQ(store->IntegrityCheck(), "ok");
 }
 
-TEST_F(VantrelStoreTest, AnAddressWhoseKeyIsTakenByAnotherGoesToTheNextFreeKey) {
+TEST_F(VantrelStoreTest, AnAddressWhoseKeyAnotherHoldsIsFoundBesideIt) {
     const std::u16string url = u"http://127.0.0.1/a.jpg";
     const int64_t key = ArchiveKey(url);
     ASSERT_NE(OpenStore(), nullptr);
@@ -189,13 +199,12 @@ TEST_F(VantrelStoreTest, AnAddressWhoseKeyIsTakenByAnotherGoesToTheNextFreeKey) 
     const std::optional<ArchiveRecord> found = store->FindInArchive(url);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->file, u"/q/a.jpg");
-
     std::unique_ptr<SqliteDatabase> raw;
     ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
-    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM archive"), 2);
-    EXPECT_EQ(
-        raw->QueryText(("SELECT file FROM archive WHERE url_key = " + std::to_string(key)).c_str()),
-        "/p/o.jpg");
+    EXPECT_EQ(raw->QueryText("SELECT file FROM archive WHERE picture_url = "
+                             "'http://127.0.0.1/other.jpg'"),
+              "/p/o.jpg");
+    EXPECT_EQ(ArchiveRows(folder_.Path() / "vantrel.db"), 2);
 }
 
 std::u16string NumberedUrl(int number) {

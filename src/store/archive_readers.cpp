@@ -79,9 +79,7 @@ std::optional<ArchiveRecord> ArchiveReaders::Find(std::u16string_view pictureUrl
     if (keys_.OlderThan(kSnapshotAge, now)) {
         keys_.CatchUpUnlessBusy(*reader->database);
     }
-    if (!keys_.MayHold(key)) {
-        return std::nullopt;
-    }
+    // a key no record holds gives no ids: nothing is read
     return reader->archive->Find(pictureUrl, keys_);
 }
 

@@ -11,32 +11,48 @@
 
 namespace {
 
-// recent keys at most, beyond an eighth of the sorted ones, before they are sorted in
-constexpr std::size_t kRecentKeys = 65536;
+// recent keys at most, beyond a sixteenth of the others, before they are folded into those: each
+// catch-up copies the recent ones, each fold all of them
+constexpr std::size_t kRecentKeys = 16384;
 // below every id: where a key's records begin
 constexpr int64_t kNoId = std::numeric_limits<int64_t>::min();
 
 }  // namespace
+
+std::vector<ArchiveKeys::KeyedId>::const_iterator ArchiveKeys::First(
+    const std::vector<KeyedId>& keys, int64_t key) {
+    return std::lower_bound(keys.begin(), keys.end(), KeyedId{key, kNoId});
+}
+
+bool ArchiveKeys::Holds(const std::vector<KeyedId>& keys, int64_t key) {
+    const auto at = First(keys, key);
+    return at != keys.end() && at->key == key;
+}
+
+std::vector<ArchiveKeys::KeyedId> ArchiveKeys::Merged(const std::vector<KeyedId>& first,
+                                                      const std::vector<KeyedId>& second) {
+    std::vector<KeyedId> merged;
+    merged.reserve(first.size() + second.size());
+    std::merge(first.begin(), first.end(), second.begin(), second.end(),
+               std::back_inserter(merged));
+    return merged;
+}
 
 bool ArchiveKeys::MayHold(int64_t key) const {
     if (!Loaded()) {
         return true;
     }
     std::shared_lock lock(mutex_);
-    const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), KeyedId{key, kNoId});
-    return (at != sorted_.end() && at->key == key) || recent_.contains(key);
+    return Holds(sorted_, key) || Holds(recent_, key);
 }
 
 std::vector<int64_t> ArchiveKeys::IdsOf(int64_t key) const {
     std::vector<int64_t> ids;
     std::shared_lock lock(mutex_);
-    for (auto at = std::lower_bound(sorted_.begin(), sorted_.end(), KeyedId{key, kNoId});
-         at != sorted_.end() && at->key == key; ++at) {
-        ids.push_back(at->id);
-    }
-    const auto [first, last] = recent_.equal_range(key);
-    for (auto at = first; at != last; ++at) {
-        ids.push_back(at->second);
+    for (const std::vector<KeyedId>* keys : {&sorted_, &recent_}) {
+        for (auto at = First(*keys, key); at != keys->end() && at->key == key; ++at) {
+            ids.push_back(at->id);
+        }
     }
     lock.unlock();
     std::sort(ids.rbegin(), ids.rend());
@@ -87,26 +103,24 @@ void ArchiveKeys::TakeIn(std::vector<KeyedId> records) {
     if (records.empty()) {
         return;
     }
-    std::lock_guard lock(mutex_);
+    std::sort(records.begin(), records.end());
     if (!Loaded()) {
-        std::sort(records.begin(), records.end());
+        std::lock_guard lock(mutex_);
         sorted_ = std::move(records);
         return;
     }
-    for (const KeyedId& record : records) {
-        recent_.emplace(record.key, record.id);
+    // only the thread catching up changes the keys: it reads them unlocked and builds the new
+    // ones aside, so look-ups wait for a swap, not for the merge
+    std::vector<KeyedId> recent = Merged(recent_, records);
+    std::vector<KeyedId> sorted;
+    const bool foldIn = recent.size() > kRecentKeys + sorted_.size() / 16;
+    if (foldIn) {
+        sorted = Merged(sorted_, recent);
+        recent.clear();
     }
-    if (recent_.size() <= kRecentKeys + sorted_.size() / 8) {
-        return;
+    std::lock_guard lock(mutex_);
+    recent_.swap(recent);
+    if (foldIn) {
+        sorted_.swap(sorted);
     }
-    std::vector<KeyedId> merged;
-    merged.reserve(recent_.size());
-    for (const auto& [key, id] : recent_) {
-        merged.push_back({key, id});
-    }
-    std::sort(merged.begin(), merged.end());
-    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
-    sorted_.insert(sorted_.end(), merged.begin(), merged.end());
-    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end());
-    recent_.clear();
 }

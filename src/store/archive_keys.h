@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
 #include <vector>
 
 class SqliteDatabase;
@@ -41,13 +40,18 @@ private:
         auto operator<=>(const KeyedId&) const = default;
     };
 
+    static std::vector<KeyedId>::const_iterator First(const std::vector<KeyedId>& keys,
+                                                      int64_t key);
+    static bool Holds(const std::vector<KeyedId>& keys, int64_t key);
+    static std::vector<KeyedId> Merged(const std::vector<KeyedId>& first,
+                                       const std::vector<KeyedId>& second);
     void TakeIn(std::vector<KeyedId> records);
 
     mutable std::shared_mutex mutex_;
     // by key, then id
     std::vector<KeyedId> sorted_;
-    // records taken in since sorted_ was last made, until there are enough to sort in
-    std::unordered_multimap<int64_t, int64_t> recent_;
+    // the same for records taken in since sorted_ was last made, until there are enough to fold in
+    std::vector<KeyedId> recent_;
     std::mutex catchingUp_;
     int64_t lastId_ = 0;
     std::atomic<bool> loaded_{false};

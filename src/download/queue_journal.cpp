@@ -112,6 +112,7 @@ bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
             taken.changed.swap(pending_.changed);
         }
         writingFrom_ = taken.added.empty() ? kNone : taken.added.front()->Index();
+        writing_ = true;
         generation = generation_;
     }
     StoreBatch batch;
@@ -139,10 +140,23 @@ bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
     if (!written) {
         GiveBack(std::move(taken));
     }
-    std::lock_guard lock(mutex_);
-    writingFrom_ = kNone;
-    UpdateStoredBelow();
+    {
+        std::lock_guard lock(mutex_);
+        writingFrom_ = kNone;
+        writing_ = false;
+        UpdateStoredBelow();
+    }
+    batchWritten_.notify_all();
     return written;
+}
+
+bool QueueJournal::AwaitBatchWritten() {
+    std::unique_lock lock(mutex_);
+    if (!writing_) {
+        return false;
+    }
+    batchWritten_.wait(lock, [this] { return !writing_; });
+    return true;
 }
 
 void QueueJournal::UpdateStoredBelow() {

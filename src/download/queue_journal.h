@@ -48,6 +48,8 @@ public:
     bool FlushAdded(std::size_t count);
     // Every entry of the list below this index is stored.
     std::size_t StoredBelow() const { return storedBelow_.load(std::memory_order_acquire); }
+    // Waits until the batch being written, if one is, has been; answers whether one was.
+    bool AwaitBatchWritten();
 
     VantrelStore& Store() { return store_; }
 
@@ -82,6 +84,9 @@ private:
     std::atomic<std::size_t> storedBelow_{kNone};
     // one batch at a time, so batches reach the store in the order they were taken
     std::mutex flushMutex_;
+    // under mutex_: a batch was taken and is being written
+    bool writing_ = false;
+    std::condition_variable batchWritten_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread writer_;

@@ -29,6 +29,11 @@ void QueueRows::StoreBefore(std::size_t index, StoreAhead& ahead) {
         std::lock_guard order(journalOrder_);
     }
     while (!ahead.failed && index >= journal_->StoredBelow()) {
+        // the batch being written holds the oldest entries not stored; a batch of the run's own
+        // would queue behind the writer, which may take batch after batch before it gets a turn
+        if (journal_->AwaitBatchWritten()) {
+            continue;
+        }
         ahead.failed = !journal_->FlushAdded(ahead.chunk);
         ahead.chunk = std::min(ahead.chunk * 2, StoreAhead::kLargestChunk);
     }

@@ -156,22 +156,17 @@ public:
         return outcome;
     }
 
-    Outcome BareClientWriting(const PictureSet& set, int threads) {
+    // keepWhole: each file unnamed until whole, as the --whole client does
+    Outcome BareClientWriting(const PictureSet& set, int threads, bool keepWhole) {
         const std::filesystem::path out = FreshOut();
-        return Checked(
-            Spawn({bareClient_, std::to_string(threads),
-                   WriteUrlList(work_, set, server_.NextBaseUrl()).string(), out.string()},
-                  {}, out),
-            out, set);
-    }
-
-    Outcome BareClientWhole(const PictureSet& set, int threads) {
-        const std::filesystem::path out = FreshOut();
-        return Checked(
-            Spawn({bareClient_, "--whole", std::to_string(threads),
-                   WriteUrlList(work_, set, server_.NextBaseUrl()).string(), out.string()},
-                  {}, out),
-            out, set);
+        std::vector<std::string> command{bareClient_};
+        if (keepWhole) {
+            command.push_back("--whole");
+        }
+        command.insert(command.end(),
+                       {std::to_string(threads),
+                        WriteUrlList(work_, set, server_.NextBaseUrl()).string(), out.string()});
+        return Checked(Spawn(command, {}, out), out, set);
     }
 
     // The same process with nothing to download.
@@ -271,8 +266,8 @@ void MeasureSpeed(Runner& runner, GoalReport& report, const SetPlan& plan, const
             vantrelWorks = vantrel.Add(runner.Vantrel(set, threads));
             xargs.Add(runner.XargsCurl(set, threads));
             bare.Add(runner.BareClient(set, threads));
-            writing.Add(runner.BareClientWriting(set, threads));
-            whole.Add(runner.BareClientWhole(set, threads));
+            writing.Add(runner.BareClientWriting(set, threads, false));
+            whole.Add(runner.BareClientWriting(set, threads, true));
         }
         for (const Series* peer : {&xargs, &bare, &writing, &whole}) {
             peer->Require();

@@ -109,11 +109,11 @@ std::u16string PackedTexts::At(std::size_t index) const {
         }
     }
     const unsigned char* characters = header + skipped;
-    std::u16string text(static_cast<std::size_t>(wanted >> 1), u'\0');
-    if ((wanted & 1) != 0) {
-        std::memcpy(text.data(), characters, text.size() * 2);
-    } else {
-        std::copy(characters, characters + text.size(), text.begin());
+    const auto length = static_cast<std::size_t>(wanted >> 1);
+    if ((wanted & 1) == 0) {
+        return std::u16string(characters, characters + length);
     }
+    std::u16string text(length, u'\0');
+    std::memcpy(text.data(), characters, length * 2);
     return text;
 }

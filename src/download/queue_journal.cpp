@@ -117,6 +117,8 @@ bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
     }
     StoreBatch batch;
     batch.clearQueue = taken.cleared;
+    batch.added.reserve(taken.added.size());
+    batch.reports.reserve(taken.changed.size());
     // the row is read after its flag is cleared, so a change meanwhile is recorded again
     for (const auto& entry : taken.added) {
         entry->Row().ClearUnsaved();
@@ -135,9 +137,10 @@ bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
         std::lock_guard lock(mutex_);
         taken.fetched.swap(pending_.fetched);
     }
-    batch.fetched = taken.fetched;
+    batch.fetched = std::move(taken.fetched);
     const bool written = store_.Write(batch);
     if (!written) {
+        taken.fetched = std::move(batch.fetched);
         GiveBack(std::move(taken));
     }
     {

@@ -16,9 +16,10 @@ StoredReport StoredReportOf(const DownloadEntry& entry) {
 }
 
 StoredEntry StoredEntryOf(const DownloadEntry& entry) {
-    const EntryTexts& texts = entry.Texts();
-    return {texts.mediumUrl, texts.pictureUrl, texts.description,    texts.albumTitle,
-            texts.barName,   texts.referer,    StoredReportOf(entry)};
+    EntryTexts texts = entry.Texts();
+    return {std::move(texts.mediumUrl),  std::move(texts.pictureUrl), std::move(texts.description),
+            std::move(texts.albumTitle), std::move(texts.barName),    std::move(texts.referer),
+            StoredReportOf(entry)};
 }
 
 EntryTexts EntryTextsOf(StoredEntry&& stored) {

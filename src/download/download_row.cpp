@@ -68,6 +68,10 @@ std::u16string DownloadRow::CellText(int column, int sequenceNumber) const {
         case kSizeColumn:
             return row_texts::Size(report.bytesDone);
         case kSpeedColumn:
+            // a picture found on disk was not transferred: its size over the check is no speed
+            if (report.status == RowStatus::Skipped) {
+                return row_texts::Speed(0, 0);
+            }
             return row_texts::Speed(report.bytesDone, report.elapsedSeconds);
         case kProgressColumn:
             if (report.status == RowStatus::Retrying) {

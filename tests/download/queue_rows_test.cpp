@@ -42,7 +42,7 @@ TEST(QueueRowsTest, UpdateRowWritesTheReportCells) {
         {500, 0, RowStatus::Running, 1, {u"0KB", u"0.49KB/s", u"0%", u"1.00 秒", u""}},
         {2048, 2048, RowStatus::Done, 0.125, {u"2KB", u"16.00KB/s", u"完成", u"0.12 秒", u"/t"}},
         {2048, 2048, RowStatus::Failed, 4, {u"2KB", u"0.50KB/s", u"失败", u"4.00 秒", u"/t"}},
-        {2048, 2048, RowStatus::Skipped, 0, {u"2KB", u"0KB/s", u"跳过", u"0.00 秒", u"/t"}},
+        {2048, 2048, RowStatus::Skipped, 0.25, {u"2KB", u"0KB/s", u"跳过", u"0.25 秒", u"/t"}},
         {0, 0, RowStatus::Waiting, 0, {u"0KB", u"0KB/s", u"0%", u"0.00 秒", u""}},
     };
     for (const ReportCase& c : cases) {

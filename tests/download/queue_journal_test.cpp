@@ -127,4 +127,21 @@ TEST_F(QueueJournalTest, FetchedPicturesReachTheArchiveAndTheDestructorWritesThe
     EXPECT_EQ(found->file, u"/t/a.jpg");
 }
 
+TEST_F(QueueJournalTest, ABatchThatFailsIsWrittenWholeWithTheNext) {
+    Add(u"a");
+    journal_->PictureFetched({u"http://h/a", u"/t/a.jpg", 3, 100});
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    // with the archive away, no batch holding a record can be written
+    ASSERT_EQ(raw->Execute("ALTER TABLE archive RENAME TO archive_away"), 0);
+    EXPECT_FALSE(journal_->Flush());
+    ASSERT_EQ(raw->Execute("ALTER TABLE archive_away RENAME TO archive"), 0);
+    EXPECT_TRUE(journal_->Flush());
+    EXPECT_EQ(store_->LoadQueue().size(), 1u);
+    const std::optional<ArchiveRecord> found = store_->FindInArchive(u"http://h/a");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, u"/t/a.jpg");
+    EXPECT_EQ(found->size, 3);
+}
+
 }  // namespace

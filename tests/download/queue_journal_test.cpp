@@ -22,11 +22,16 @@ protected:
         rows_.Add({u"m", u"http://h/" + description, description, u"album", u"bar", u""});
     }
 
-    // Frames in the write-ahead log: every transaction adds at least one.
-    int64_t LogFrames() {
+    // A connection of its own to the store's file, as another process would have.
+    std::unique_ptr<SqliteDatabase> OpenRaw() {
         std::unique_ptr<SqliteDatabase> raw;
         EXPECT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
-        return raw->QueryInteger("SELECT log FROM pragma_wal_checkpoint('PASSIVE')");
+        return raw;
+    }
+
+    // Frames in the write-ahead log: every transaction adds at least one.
+    int64_t LogFrames() {
+        return OpenRaw()->QueryInteger("SELECT log FROM pragma_wal_checkpoint('PASSIVE')");
     }
 
     TempFolder folder_;
@@ -130,8 +135,8 @@ TEST_F(QueueJournalTest, FetchedPicturesReachTheArchiveAndTheDestructorWritesThe
 TEST_F(QueueJournalTest, ABatchThatFailsIsWrittenWholeWithTheNext) {
     Add(u"a");
     journal_->PictureFetched({u"http://h/a", u"/t/a.jpg", 3, 100});
-    std::unique_ptr<SqliteDatabase> raw;
-    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+    const std::unique_ptr<SqliteDatabase> raw = OpenRaw();
+    ASSERT_NE(raw, nullptr);
     // with the archive away, no batch holding a record can be written
     ASSERT_EQ(raw->Execute("ALTER TABLE archive RENAME TO archive_away"), 0);
     EXPECT_FALSE(journal_->Flush());

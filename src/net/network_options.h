@@ -17,3 +17,8 @@ struct NetworkOptions {
 
     bool operator==(const NetworkOptions&) const = default;
 };
+
+// The options in force: set as a program starts (from the store and its command line) and when
+// the user changes them; read by every exchange. Safe from any thread.
+NetworkOptions CurrentNetworkOptions();
+void SetNetworkOptions(NetworkOptions options);

@@ -123,9 +123,9 @@ struct Offering {
 Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16string& folder) {
     StallServer stall;
     BenchMonitor monitor;
-    const std::atomic<bool> closing{false};
+    RunControl control;
     QueueRows rows;
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
     const std::u16string stallUrl = Utf16(stall.BaseUrl());
     for (const PictureTexts& t : texts) {
         const std::size_t slash = t.pictureUrl.find(u"/forum/");
@@ -149,7 +149,7 @@ Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16s
         offering.making += std::chrono::duration<double>(made - start).count();
         batch.clear();
     }
-    monitor.RequestCancel();
+    control.RequestCancel();
     stall.Close();
     for (IMonitor* task : pool.shutdown()) {
         delete task;
@@ -157,8 +157,9 @@ Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16s
     return offering;
 }
 
-// The same through the queue: from StartDownloads until the start run first polls for a pause,
-// which it does once it has offered every task.
+// The same through the queue: from StartDownloads, with a pause asked at once, until the start run
+// reports its end; it looks at the pause once it has offered every task, and then takes back the
+// queued ones.
 double StartRunOffer(const std::vector<PictureTexts>& texts) {
     StallServer stall;
     BenchMonitor monitor;
@@ -173,16 +174,14 @@ double StartRunOffer(const std::vector<PictureTexts>& texts) {
     }
     const auto start = Clock::now();
     queue.StartDownloads();
-    while (monitor.FirstPausePoll() < start) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const double seconds = std::chrono::duration<double>(monitor.FirstPausePoll() - start).count();
-    monitor.RequestCancel();
-    stall.Close();
+    queue.PauseDownloads();
     if (!monitor.WaitUntilStopped(std::chrono::seconds(60))) {
-        std::fprintf(stderr, "the cancelled run did not report\n");
+        std::fprintf(stderr, "the paused run did not report\n");
         std::exit(1);
     }
+    const double seconds = SecondsSince(start);
+    queue.CancelDownloads();
+    stall.Close();
     return seconds;
 }
 

@@ -1,23 +1,13 @@
 #include "support/bench_monitor.h"
 
+void BenchMonitor::NotifyRunBegins() {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+}
+
 void BenchMonitor::SetStatusText(const std::u16string& text) {
     std::lock_guard lock(mutex_);
     status_ = text;
-}
-
-bool BenchMonitor::IsPauseRequested() {
-    if (!pausePolled_.exchange(true, std::memory_order_relaxed)) {
-        std::lock_guard lock(mutex_);
-        firstPausePoll_ = Clock::now();
-    }
-    return QuietQueueMonitor::IsPauseRequested();
-}
-
-void BenchMonitor::ClearRequests() {
-    QuietQueueMonitor::ClearRequests();
-    pausePolled_.store(false, std::memory_order_relaxed);
-    std::lock_guard lock(mutex_);
-    stopped_ = false;
 }
 
 void BenchMonitor::NotifyQueueStopped() {
@@ -34,9 +24,4 @@ bool BenchMonitor::WaitUntilStopped(std::chrono::seconds timeout) {
 std::u16string BenchMonitor::StatusText() const {
     std::lock_guard lock(mutex_);
     return status_;
-}
-
-BenchMonitor::Clock::time_point BenchMonitor::FirstPausePoll() const {
-    std::lock_guard lock(mutex_);
-    return firstPausePoll_;
 }

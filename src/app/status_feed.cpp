@@ -2,24 +2,10 @@
 
 #include <utility>
 
-namespace {
-
-bool IsRunReport(const QString& text) {
-    return text == QStringLiteral("下载完毕") || text == QStringLiteral("下载暂停") ||
-           text == QStringLiteral("下载取消");
-}
-
-// what a download worker says about its transfer: "正在下载图:…" and "正在下载 […]"
-bool IsTransferText(const QString& text) {
-    return text.startsWith(QStringLiteral("正在下载"));
-}
-
-}  // namespace
-
-StatusFeed::Action StatusFeed::Offer(const QString& text, bool onUiThread) {
+StatusFeed::Action StatusFeed::Offer(const QString& text, Kind kind, bool onUiThread) {
     const std::lock_guard lock(mutex_);
-    const bool transfer = IsTransferText(text);
-    if (IsRunReport(text)) {
+    const bool transfer = kind == Kind::Transfer;
+    if (kind == Kind::RunReport) {
         reportHeld_ = true;
     } else if (reportHeld_ && transfer) {
         return Action::Drop;

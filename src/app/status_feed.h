@@ -22,7 +22,13 @@ public:
         Pending,   // kept as pending; an event is on its way
     };
 
-    Action Offer(const QString& text, bool onUiThread);
+    enum class Kind {
+        Plain,      // any other text
+        Transfer,   // a worker's word on its transfer
+        RunReport,  // a queue run's end
+    };
+
+    Action Offer(const QString& text, Kind kind, bool onUiThread);
     // The pending text, for the posted event; none when a newer text was shown meanwhile.
     std::optional<QString> TakePending();
     // A start, resume or single refetch: its workers' texts are news again.

@@ -4,19 +4,11 @@
 
 class QWidget;
 
-// The main window as the views, the queue and the download workers see it. Every operation may
+// The main window as the views see it. Every operation may
 // be called from any thread; window work is carried out on the user-interface thread.
 class IStatusMonitor {
 public:
-    virtual void ReportCount(int count) = 0;
     virtual void SetStatusText(const std::u16string& text) = 0;
-    virtual void ShowWorkerStatus(long threadId, const std::u16string& text, int value) = 0;
-    virtual void RequestCancel() = 0;
-    virtual bool IsCancelRequested() = 0;
-    virtual void RequestPause() = 0;
-    virtual bool IsPauseRequested() = 0;
-    virtual void ClearRequests() = 0;
-    virtual void NotifyQueueStopped() = 0;
     virtual void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                              const std::u16string& description, const std::u16string& albumTitle,
                              const std::u16string& barName, const std::u16string& referer) = 0;

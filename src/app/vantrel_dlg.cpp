@@ -104,7 +104,7 @@ void CVantrelDlg::CreatePages() {
 
     albumView_ = new CSearchView(tabs_);
     albumView_->SetMonitor(this);
-    queueView_ = new CDownloadQueueView(*this, queueMonitor_, folderOpener_, tabs_, store_);
+    queueView_ = new CDownloadQueueView(*this, *this, folderOpener_, tabs_, store_);
     tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
@@ -143,9 +143,25 @@ void CVantrelDlg::OnTabChanged(int index) {
 void CVantrelDlg::ReportCount(int) {}
 
 void CVantrelDlg::SetStatusText(const std::u16string& text) {
+    OfferStatus(text, StatusFeed::Kind::Plain);
+}
+
+void CVantrelDlg::ReportTransfer(const std::u16string& text) {
+    OfferStatus(text, StatusFeed::Kind::Transfer);
+}
+
+void CVantrelDlg::ShowWorkerStatus(const std::u16string& text) {
+    OfferStatus(text, StatusFeed::Kind::Transfer);
+}
+
+void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
+    OfferStatus(ended.text, StatusFeed::Kind::RunReport);
+}
+
+void CVantrelDlg::OfferStatus(const std::u16string& text, StatusFeed::Kind kind) {
     const QString line = ToQString(text);
     emit statusTextSet(line);
-    switch (statusFeed_.Offer(line, QThread::currentThread() == thread())) {
+    switch (statusFeed_.Offer(line, kind, QThread::currentThread() == thread())) {
         case StatusFeed::Action::ShowNow:
             ShowStatusNow(line);
             break;
@@ -188,32 +204,7 @@ void CVantrelDlg::ShowStatusNow(const QString& text) {
     }
 }
 
-void CVantrelDlg::ShowWorkerStatus(long, const std::u16string& text, int) {
-    SetStatusText(text);
-}
-
-void CVantrelDlg::RequestCancel() {
-    cancelRequested_.store(true, std::memory_order_relaxed);
-    SetStatusText(u"取消....");
-}
-
-bool CVantrelDlg::IsCancelRequested() {
-    return cancelRequested_.load(std::memory_order_relaxed);
-}
-
-void CVantrelDlg::RequestPause() {
-    pauseRequested_.store(true, std::memory_order_relaxed);
-    SetStatusText(u"暂停....");
-}
-
-bool CVantrelDlg::IsPauseRequested() {
-    return pauseRequested_.load(std::memory_order_relaxed);
-}
-
-void CVantrelDlg::ClearRequests() {
-    cancelRequested_.store(false, std::memory_order_relaxed);
-    pauseRequested_.store(false, std::memory_order_relaxed);
-    // a start or resume run begins
+void CVantrelDlg::NotifyRunBegins() {
     statusFeed_.RunBegins();
     if (queueReport_) {
         // counted before the run is launched: the report may hear of it after its first pictures
@@ -364,7 +355,7 @@ void CVantrelDlg::keyPressEvent(QKeyEvent* event) {
 void CVantrelDlg::RequestClose() {
     if (queueView_->BusyCount() > 0) {
         closeTimer_.start();
-        RequestCancel();
+        queueView_->CancelDownloads();
         return;
     }
     CloseNow();

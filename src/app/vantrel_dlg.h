@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -10,9 +9,9 @@
 
 #include "app/folder_opener_adapter.h"
 #include "app/queue_desktop_report.h"
-#include "app/queue_monitor_adapter.h"
 #include "app/status_feed.h"
 #include "app/status_monitor.h"
+#include "download/queue_monitor.h"
 #include "skin/gray_dialog_ex.h"
 #include "skin/norm_static.h"
 
@@ -26,9 +25,9 @@ class QMenuBar;
 class VantrelStore;
 
 // The program's one window: the album page and the queue page on two tabs, the status line and
-// the menu, and the hidden preview popup. It is the status monitor every part reports to, and it
+// the menu, and the hidden preview popup. The views and the download queue report to it, and it
 // does not close while a download worker is busy.
-class CVantrelDlg final : public CGrayDialogEx, public IStatusMonitor {
+class CVantrelDlg final : public CGrayDialogEx, public IStatusMonitor, public IQueueMonitor {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CVantrelDlg)
 
@@ -45,15 +44,13 @@ public:
                          VantrelStore* store = nullptr, IDesktopNotices* notices = nullptr);
     ~CVantrelDlg() override;
 
+    void NotifyRunBegins() override;
     void ReportCount(int count) override;
-    void SetStatusText(const std::u16string& text) override;
-    void ShowWorkerStatus(long threadId, const std::u16string& text, int value) override;
-    void RequestCancel() override;
-    bool IsCancelRequested() override;
-    void RequestPause() override;
-    bool IsPauseRequested() override;
-    void ClearRequests() override;
+    void ReportTransfer(const std::u16string& text) override;
+    void ShowWorkerStatus(const std::u16string& text) override;
+    void ReportRunEnd(const RunEnded& ended) override;
     void NotifyQueueStopped() override;
+    void SetStatusText(const std::u16string& text) override;
     void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                      const std::u16string& description, const std::u16string& albumTitle,
                      const std::u16string& barName, const std::u16string& referer) override;
@@ -102,14 +99,14 @@ private:
     void ReportQueueToDesktop(IDesktopNotices& notices);
     void OnTabChanged(int index);
     void ShowQueuePage();
+    void OfferStatus(const std::u16string& text, StatusFeed::Kind kind);
     void ShowStatusNow(const QString& text);
     void ShowPendingStatus();
     void ShowPendingStatusInTurn();
     void CloseIfIdle();
     void CloseNow();
 
-    // what the download queue reaches of this window and of the desktop
-    QueueMonitorAdapter queueMonitor_{*this};
+    // what the download queue reaches of the desktop
     FolderOpenerAdapter folderOpener_;
     CNormTabCtrl* tabs_ = nullptr;
     CSearchView* albumView_ = nullptr;
@@ -120,9 +117,6 @@ private:
     VantrelStore* const store_;
     QTimer closeTimer_;
     bool closing_ = false;
-
-    std::atomic<bool> cancelRequested_{false};
-    std::atomic<bool> pauseRequested_{false};
 
     StatusFeed statusFeed_;
     QTimer statusTurn_;

@@ -1,15 +1,13 @@
 #include "cli/cli_monitor.h"
 
-void CliMonitor::SetStatusText(const std::u16string& text) {
-    const std::lock_guard lock(mutex_);
-    status_ = text;
-}
-
-void CliMonitor::ClearRequests() {
-    cancel_ = false;
-    pause_ = false;
+void CliMonitor::NotifyRunBegins() {
     const std::lock_guard lock(mutex_);
     stopped_ = false;
+}
+
+void CliMonitor::ReportRunEnd(const RunEnded& ended) {
+    const std::lock_guard lock(mutex_);
+    ended_ = ended;
 }
 
 void CliMonitor::NotifyQueueStopped() {
@@ -25,7 +23,7 @@ bool CliMonitor::WaitUntilStopped(std::chrono::milliseconds timeout) {
     return stoppedChanged_.wait_for(lock, timeout, [this] { return stopped_; });
 }
 
-std::u16string CliMonitor::StatusText() const {
+RunEnded CliMonitor::Ended() const {
     const std::lock_guard lock(mutex_);
-    return status_;
+    return ended_;
 }

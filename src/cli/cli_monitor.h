@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,32 +8,27 @@
 #include "download/folder_opener.h"
 #include "download/queue_monitor.h"
 
-// What the download queue reports to, without a window: the two requests as flags, the last
-// status text, and whether the run has stopped.
+// What the download queue reports to, without a window: the run's end, and whether the run has
+// stopped. Rows and counts are read from the queue itself.
 class CliMonitor final : public IQueueMonitor {
 public:
+    void NotifyRunBegins() override;
     void ReportCount(int) override {}
-    void SetStatusText(const std::u16string& text) override;
-    void ShowWorkerStatus(long, const std::u16string&, int) override {}
-    void RequestCancel() override { cancel_ = true; }
-    bool IsCancelRequested() override { return cancel_; }
-    void RequestPause() override { pause_ = true; }
-    bool IsPauseRequested() override { return pause_; }
-    void ClearRequests() override;
+    void ReportTransfer(const std::u16string&) override {}
+    void ShowWorkerStatus(const std::u16string&) override {}
+    void ReportRunEnd(const RunEnded& ended) override;
     void NotifyQueueStopped() override;
 
-    // Waits at most timeout for the run started since the last ClearRequests to report its end;
-    // true once it has.
+    // Waits at most timeout for the run begun last to report its end; true once it has.
     bool WaitUntilStopped(std::chrono::milliseconds timeout);
-    std::u16string StatusText() const;
+    // How the last run ended.
+    RunEnded Ended() const;
 
 private:
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> pause_{false};
     mutable std::mutex mutex_;
     std::condition_variable stoppedChanged_;
     bool stopped_ = false;
-    std::u16string status_;
+    RunEnded ended_;
 };
 
 // A terminal opens no folders.

@@ -202,7 +202,7 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     }
     reporter.Look(queue, run.Seconds(), true);
     reporter.Clear();
-    const RunSummary summary{reporter.Progress(), run.Seconds(), monitor.StatusText(), folder};
+    const RunSummary summary{reporter.Progress(), run.Seconds(), monitor.Ended().text, folder};
     if (options.output == OutputMode::kJson) {
         console.Out(SummaryJson(summary));
     } else if (options.output == OutputMode::kNormal) {

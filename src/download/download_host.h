@@ -1,27 +1,25 @@
 #pragma once
 
-#include <atomic>
-
 #include "download/fetch_policy.h"
 #include "download/queue_journal.h"
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
+#include "download/run_control.h"
 
-// What a download task reaches of its queue: the rows it reports into, the monitor's requests,
-// how it fetches, and the journal that stores its work. Outlives every task of the queue. Without
-// a policy a task fetches as described: one request, nothing skipped, nothing paced.
+// What a download task reaches of its queue: the rows it reports into, the monitor it reports to,
+// the queue's requests, how it fetches, and the journal that stores its work. Outlives every task
+// of the queue. Without a policy a task fetches as described: one request, nothing skipped,
+// nothing paced.
 struct DownloadHost {
     QueueRows& rows;
     IQueueMonitor& monitor;
-    // raised when the queue is being destroyed; stops transfers as a cancel does
-    const std::atomic<bool>& closing;
+    RunControl& control;
     FetchPolicy* policy = nullptr;
     // null when the queue keeps nothing
     QueueJournal* journal = nullptr;
 
-    bool StopRequested() const {
-        return closing.load(std::memory_order_relaxed) || monitor.IsCancelRequested();
-    }
+    // A cancel, or the queue being destroyed, which stops transfers as a cancel does.
+    bool StopRequested() const { return control.IsClosing() || control.IsCancelRequested(); }
     // Waits for the limiter to let one more request go; false when a stop came first.
     bool AwaitRequestSlot() const {
         return policy == nullptr ||

@@ -18,7 +18,7 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
                              std::uint32_t poolCapacity, VantrelStore* store)
     : monitor_(monitor),
       journal_(store != nullptr ? std::make_unique<QueueJournal>(*store) : nullptr),
-      host_{rows_, monitor, closing_, &policy_, journal_.get()},
+      host_{rows_, monitor, control_, &policy_, journal_.get()},
       pool_(kInitialThreads, poolCapacity),
       runs_(host_, pool_, paused_, buttons_, folders) {
     if (store == nullptr) {
@@ -40,7 +40,7 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
 }
 
 DownloadQueue::~DownloadQueue() {
-    closing_.store(true, std::memory_order_relaxed);
+    control_.Close();
     runThreads_.JoinAll();
     for (IMonitor* task : pool_.shutdown()) {
         delete task;
@@ -70,16 +70,21 @@ void DownloadQueue::AddEntry(const std::u16string& mediumUrl, const std::u16stri
 void DownloadQueue::StartDownloads() {
     buttons_.Set(QueueButtons::Running());
     std::u16string folder = CurrentDownloadFolder();
-    monitor_.ClearRequests();
+    BeginRun();
     runThreads_.Launch([this, folder = std::move(folder)] { runs_.StartRun(folder); });
 }
 
 void DownloadQueue::StartOpenDownloads() {
     buttons_.Set(QueueButtons::Running());
     std::u16string folder = CurrentDownloadFolder();
-    monitor_.ClearRequests();
+    BeginRun();
     intake_.Open();
     runThreads_.Launch([this, folder = std::move(folder)] { runs_.OpenRun(folder, intake_); });
+}
+
+void DownloadQueue::BeginRun() {
+    control_.ClearRequests();
+    monitor_.NotifyRunBegins();
 }
 
 void DownloadQueue::CloseIntake() {
@@ -87,7 +92,7 @@ void DownloadQueue::CloseIntake() {
 }
 
 void DownloadQueue::PauseDownloads() {
-    monitor_.RequestPause();
+    control_.RequestPause();
 }
 
 void DownloadQueue::ResumeDownloads() {
@@ -95,12 +100,12 @@ void DownloadQueue::ResumeDownloads() {
         return;
     }
     buttons_.Set(QueueButtons::Running());
-    monitor_.ClearRequests();
+    BeginRun();
     runThreads_.Launch([this] { runs_.ResumeRun(); });
 }
 
 void DownloadQueue::CancelDownloads() {
-    monitor_.RequestCancel();
+    control_.RequestCancel();
 }
 
 void DownloadQueue::ClearList() {
@@ -121,7 +126,7 @@ void DownloadQueue::Redownload(int row) {
 void DownloadQueue::RetryFailed() {
     buttons_.Set(QueueButtons::Running());
     std::u16string folder = CurrentDownloadFolder();
-    monitor_.ClearRequests();
+    BeginRun();
     runThreads_.Launch([this, folder = std::move(folder)] { runs_.RetryFailedRun(folder); });
 }
 

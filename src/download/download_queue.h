@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +14,7 @@
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
+#include "download/run_control.h"
 #include "download/run_intake.h"
 #include "download/run_threads.h"
 #include "store/store_options.h"
@@ -66,9 +66,10 @@ public:
     void StartOpenDownloads();
     // Tells the open run that no more entries are coming; nothing when none is open.
     void CloseIntake();
-    // Raise the monitor's requests; the running run and its tasks notice them.
+    // Raise the queue's requests; the running run and its tasks notice them at once.
     void PauseDownloads();
     void CancelDownloads();
+    bool IsCancelRequested() const { return control_.IsCancelRequested(); }
     // Offers the paused tasks again, ahead of later ones; nothing when none are paused.
     void ResumeDownloads();
     // Discards paused tasks and empties the list; tasks still running keep their entries.
@@ -92,15 +93,19 @@ public:
     RowChanges TakeRowChanges();
 
 private:
+    // Lowers the requests and tells the monitor, before a run is launched.
+    void BeginRun();
+
     IQueueMonitor& monitor_;
-    std::atomic<bool> closing_{false};
+    // before everything that waits on it or wakes it
+    RunControl control_;
     // before everything that records into it, so it is gone after them
     std::unique_ptr<QueueJournal> journal_;
     QueueRows rows_;
     FetchPolicy policy_;
     QueueButtonStates buttons_;
     PausedTasks paused_;
-    RunIntake intake_;
+    RunIntake intake_{control_};
     DownloadHost host_;
     // after everything its tasks reach, so it is gone before them
     ThreadPool pool_;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "download/download_task.h"
@@ -12,8 +11,7 @@
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
-constexpr int kRedownloadDelayMs = 1000;
+constexpr auto kRedownloadDelay = std::chrono::seconds(1);
 
 bool IsWaiting(const DownloadEntry& entry) {
     return entry.State() == EntryState::Waiting;
@@ -23,7 +21,10 @@ bool IsWaiting(const DownloadEntry& entry) {
 
 DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
                            QueueButtonStates& buttons, IFolderOpener& folders)
-    : host_(host), pool_(pool), paused_(paused), buttons_(buttons), folders_(folders) {}
+    : host_(host), pool_(pool), paused_(paused), buttons_(buttons), folders_(folders) {
+    // the waits look again whenever room frees or the pool may have become idle
+    pool_.setChangeListener([&control = host_.control] { control.Wake(); });
+}
 
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
     BeginPictureRun();
@@ -77,24 +78,22 @@ bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake&
 
 DownloadRuns::Intake DownloadRuns::AwaitAdded(std::size_t index, RunIntake& intake,
                                               QueueRows::EntryRef& entry) {
-    for (;;) {
-        if (Closing()) {
-            return Intake::kStopped;
-        }
-        // asked before the rows: every entry added before the close is in them then
-        const bool closed = intake.IsClosed();
-        entry = host_.rows.At(index);
-        if (entry) {
-            return Intake::kEntry;
-        }
-        if (closed) {
-            return Intake::kClosed;
-        }
-        intake.WaitForEntry([&] { return host_.rows.Count() > index; }, kPollInterval);
-        if (!StillWaiting(true)) {
-            return Intake::kStopped;
-        }
+    if (Closing()) {
+        return Intake::kStopped;
     }
+    bool closed = false;
+    const bool arrived = host_.control.WaitUntil(
+        [&] {
+            // asked before the rows: every entry added before the close is in them then
+            closed = intake.IsClosed();
+            entry = host_.rows.At(index);
+            return entry || closed;
+        },
+        [this] { return !StillWaiting(true); });
+    if (!arrived) {
+        return Intake::kStopped;
+    }
+    return entry ? Intake::kEntry : Intake::kClosed;
 }
 
 bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
@@ -118,7 +117,7 @@ bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& w
 
 std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder) const {
     const std::size_t count = host_.rows.Count();
-    if (host_.monitor.IsCancelRequested() || count == 0) {
+    if (host_.control.IsCancelRequested() || count == 0) {
         return {};
     }
     QueueRows::EntryRef last = host_.rows.At(count - 1);
@@ -151,7 +150,7 @@ void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& download
         !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder, FetchMode::Always)) {
         return;
     }
-    if (!SleepUnlessClosing(kRedownloadDelayMs)) {
+    if (!host_.control.SleepFor(kRedownloadDelay, [this] { return Closing(); })) {
         return;
     }
     WaitForPool(true);
@@ -177,7 +176,7 @@ void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder) {
 }
 
 bool DownloadRuns::Closing() const {
-    return host_.closing.load(std::memory_order_relaxed);
+    return host_.control.IsClosing();
 }
 
 bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
@@ -208,10 +207,8 @@ bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumbe
         return true;
     }
     // A full queue would drop the task and the run would end with its entry never taken.
-    while (pool_.offer(task.get()) == ThreadPool::kNoRoom) {
-        if (!KeepWaiting(true)) {
-            return false;
-        }
+    if (!Await([&] { return pool_.offer(task.get()) != ThreadPool::kNoRoom; }, true)) {
+        return false;
     }
     task.release();
     return true;
@@ -222,10 +219,8 @@ bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& fol
     while (!held.empty()) {
         HeldEntries stillHeld;
         for (HeldEntry& entry : held) {
-            while (entry.entry->IsClaimed()) {
-                if (!KeepWaiting(true)) {
-                    return false;
-                }
+            if (!Await([&] { return !entry.entry->IsClaimed(); }, true)) {
+                return false;
             }
             if (!OfferAsRoomFrees(std::move(entry.entry), entry.sequenceNumber, folder, mode,
                                   wanted, stillHeld)) {
@@ -238,52 +233,39 @@ bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& fol
 }
 
 void DownloadRuns::WaitForPool(bool cancelEndsWait) {
-    // The pool's own wait is the 10 ms poll: the run ends as its last task does, not 10 ms later
-    // when the idle workers have gone.
-    while (!pool_.waitUntilIdle(kPollInterval) && StillWaiting(cancelEndsWait)) {
-    }
+    Await([this] { return pool_.isIdle(); }, cancelEndsWait);
 }
 
-bool DownloadRuns::KeepWaiting(bool cancelEndsWait) {
-    if (!StillWaiting(cancelEndsWait)) {
-        return false;
-    }
-    std::this_thread::sleep_for(kPollInterval);
-    return true;
+bool DownloadRuns::Await(const std::function<bool()>& ready, bool cancelEndsWait) {
+    return host_.control.WaitUntil(ready, [&] { return !StillWaiting(cancelEndsWait); });
 }
 
 bool DownloadRuns::StillWaiting(bool cancelEndsWait) {
     if (Closing()) {
         return false;
     }
-    if (host_.monitor.IsPauseRequested()) {
+    if (host_.control.IsPauseRequested()) {
         std::vector<IMonitor*> queued;
         pool_.moveQueuedInto(queued);
         paused_.Append(queued);
         return false;
     }
-    return !(cancelEndsWait && host_.monitor.IsCancelRequested());
-}
-
-bool DownloadRuns::SleepUnlessClosing(int milliseconds) {
-    for (int slept = 0; slept < milliseconds && !Closing(); slept += 10) {
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return !Closing();
+    return !(cancelEndsWait && host_.control.IsCancelRequested());
 }
 
 void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
     // stored before anything tells of the end
     host_.SaveProgress();
-    IQueueMonitor& monitor = host_.monitor;
-    const bool cancelled = monitor.IsCancelRequested();
-    const bool paused = !cancelled && monitor.IsPauseRequested();
-    monitor.SetStatusText(cancelled ? u"下载取消" : paused ? u"下载暂停" : u"下载完毕");
+    const bool cancelled = host_.control.IsCancelRequested();
+    const bool paused = !cancelled && host_.control.IsPauseRequested();
+    host_.monitor.ReportRunEnd(cancelled ? RunEnded{RunEnd::Cancelled, u"下载取消"}
+                               : paused  ? RunEnded{RunEnd::Paused, u"下载暂停"}
+                                         : RunEnded{RunEnd::Done, u"下载完毕"});
     // a pause that came too late to hold any task back leaves nothing to resume
     buttons_.Set(paused && !paused_.Empty() ? QueueButtons::Paused() : QueueButtons::Idle());
     // opened before the stop notice, so a stopped run has done all it will do
     if (!folderToOpen.empty()) {
         folders_.OpenFolder(folderToOpen);
     }
-    monitor.NotifyQueueStopped();
+    host_.monitor.NotifyQueueStopped();
 }

@@ -14,12 +14,13 @@
 
 class ThreadPool;
 
-// The bodies of the queue's background runs: each hands tasks to the pool, waits for it in 10 ms
-// steps until it is empty or the user pauses or cancels, then reports in the status line, sets
+// The bodies of the queue's background runs: each hands tasks to the pool, waits on the queue's
+// run control until the pool is idle or the user pauses or cancels, then reports its end, sets
 // the buttons and may open a folder. Each run is called on its own run thread; several may run at
 // once. Once the queue is closing, waits end and nothing more is reported or opened.
 class DownloadRuns {
 public:
+    // The pool tells the host's run control of its changes from now on; both outlive the runs.
     DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& paused,
                  QueueButtonStates& buttons, IFolderOpener& folders);
 
@@ -73,12 +74,11 @@ private:
     Intake AwaitAdded(std::size_t index, RunIntake& intake, QueueRows::EntryRef& entry);
     // Until no task is queued or running, or the run stops waiting.
     void WaitForPool(bool cancelEndsWait);
-    // One poll of a wait: false when the run stops waiting (closing, a pause, which takes the
-    // queued tasks back, or a cancel when it ends the wait); otherwise sleeps 10 ms.
-    bool KeepWaiting(bool cancelEndsWait);
-    // The same without the sleep.
+    // Until ready() holds (true) or the run stops waiting (false).
+    bool Await(const std::function<bool()>& ready, bool cancelEndsWait);
+    // False when the run stops waiting: closing, a pause, which takes the queued tasks back, or a
+    // cancel when it ends the wait.
     bool StillWaiting(bool cancelEndsWait);
-    bool SleepUnlessClosing(int milliseconds);
     // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
     std::u16string LastBarFolder(const std::u16string& downloadFolder) const;
     // The rows stored, the report, the buttons, the folder (when one is given), then the stop

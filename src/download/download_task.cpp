@@ -4,7 +4,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "download/download_queue_status.h"
 #include "download/download_settings.h"
@@ -17,14 +16,7 @@
 #include "net/http_client.h"
 #include "settings/timeout_setting.h"
 #include "store/vantrel_store.h"
-#include "tasks/current_thread_id.h"
 #include "tasks/default_info.h"
-
-namespace {
-
-constexpr std::chrono::milliseconds kRetryStopCheck{50};
-
-}  // namespace
 
 std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
                                                   int sequenceNumber, std::u16string downloadFolder,
@@ -47,6 +39,8 @@ DownloadTask::DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int se
 
 DownloadTask::~DownloadTask() {
     entry_->ReleaseClaim();
+    // a run may be waiting to offer the entry once its task lets go
+    host_.control.Wake();
 }
 
 void DownloadTask::run() {
@@ -63,8 +57,7 @@ void DownloadTask::run() {
     // each text is unpacked on its own: the task needs only a few of them
     const std::u16string album =
         AlbumFolderText(entry.Text(EntryText::BarName), entry.Text(EntryText::AlbumTitle));
-    host_.monitor.ShowWorkerStatus(static_cast<long>(CurrentThreadId()),
-                                   row_texts::WorkerStatus(sequenceNumber_), 0);
+    host_.monitor.ShowWorkerStatus(row_texts::WorkerStatus(sequenceNumber_));
     const std::u16string folder = PictureFolder(downloadFolder_, album);
     host_.rows.UpdateRow(entry, 0, 0, RowStatus::Running, {}, ElapsedSeconds(start));
 
@@ -123,15 +116,8 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
 }
 
 bool DownloadTask::WaitBeforeRetry(int attempt) const {
-    const auto until = std::chrono::steady_clock::now() + FetchPolicy::RetryDelay(attempt);
-    while (std::chrono::steady_clock::now() < until) {
-        if (host_.StopRequested()) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            kRetryStopCheck, until - std::chrono::steady_clock::now()));
-    }
-    return true;
+    return host_.control.SleepFor(FetchPolicy::RetryDelay(attempt),
+                                  [this] { return host_.StopRequested(); });
 }
 
 bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) {

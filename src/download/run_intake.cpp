@@ -1,16 +1,12 @@
 #include "download/run_intake.h"
 
 void RunIntake::Open() {
-    const std::lock_guard lock(mutex_);
-    closed_ = false;
+    closed_.store(false);
 }
 
 void RunIntake::Close() {
-    {
-        const std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    changed_.notify_all();
+    closed_.store(true);
+    control_.Wake();
 }
 
 bool RunIntake::IsClosed() const {
@@ -18,16 +14,8 @@ bool RunIntake::IsClosed() const {
 }
 
 void RunIntake::EntryAdded() {
-    if (closed_.load()) {
-        return;
+    // while closed no run waits for it
+    if (!closed_.load()) {
+        control_.Wake();
     }
-    // taken once so that a run between its look at the rows and its sleep still hears of it
-    { const std::lock_guard lock(mutex_); }
-    changed_.notify_all();
-}
-
-void RunIntake::WaitForEntry(const std::function<bool()>& arrived,
-                             std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return closed_ || arrived(); });
 }

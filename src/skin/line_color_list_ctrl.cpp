@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
-#include "skin/cell_text_color_delegate.h"
+#include "skin/cell_value_color_delegate.h"
 #include "skin/skin_color.h"
 
 CLineColorListCtrl::CLineColorListCtrl(QWidget* parent) : QTableView(parent) {
@@ -23,12 +23,13 @@ CLineColorListCtrl::CLineColorListCtrl(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setStretchLastSection(true);
 }
 
-void CLineColorListCtrl::SetColumnColor(int column, const QString& text, std::uint32_t bgr) {
-    CellTextColorDelegate*& delegate = delegates_[column];
+void CLineColorListCtrl::SetColumnColor(int column, int role, const QVariant& value,
+                                        std::uint32_t bgr) {
+    CellValueColorDelegate*& delegate = delegates_[column];
     if (delegate == nullptr) {
-        delegate = new CellTextColorDelegate(this);
+        delegate = new CellValueColorDelegate(this);
         setItemDelegateForColumn(column, delegate);
     }
-    delegate->SetTextColor(text, ColorFromBgr(bgr));
+    delegate->SetValueColor(role, value, ColorFromBgr(bgr));
     viewport()->update();
 }

@@ -4,11 +4,12 @@
 
 #include <QHash>
 #include <QTableView>
+#include <QVariant>
 
-class CellTextColorDelegate;
+class CellValueColorDelegate;
 
 // A report list over a model of rows and columns, with grid lines and full-row selection, that
-// draws chosen cell texts of a column in a colour of their own.
+// draws the cells of a column that hold a chosen value in a colour of their own.
 class CLineColorListCtrl final : public QTableView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CLineColorListCtrl)
@@ -16,9 +17,9 @@ class CLineColorListCtrl final : public QTableView {
 public:
     explicit CLineColorListCtrl(QWidget* parent = nullptr);
 
-    // Every cell of the column whose text equals the text is drawn in the colour.
-    void SetColumnColor(int column, const QString& text, std::uint32_t bgr);
+    // Every cell of the column whose data under role equals value is drawn in the colour.
+    void SetColumnColor(int column, int role, const QVariant& value, std::uint32_t bgr);
 
 private:
-    QHash<int, CellTextColorDelegate*> delegates_;
+    QHash<int, CellValueColorDelegate*> delegates_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 #include "tasks/default_thread.h"
 #include "tasks/i_monitor.h"
@@ -114,6 +115,8 @@ void ThreadPool::setThreadCount(std::uint32_t threadCount) {
     std::lock_guard lock(mutex_);
     const std::uint32_t old = threadCount_.exchange(threadCount);
     if (threadCount <= old) {
+        // fewer workers leave more of the capacity to the queue
+        tellChange();
         return;
     }
     const std::size_t toStart = std::min<std::size_t>(threadCount - old, queue_.size());
@@ -144,6 +147,16 @@ bool ThreadPool::waitUntilIdle(std::chrono::milliseconds timeout) {
     return settled;
 }
 
+bool ThreadPool::isIdle() {
+    std::lock_guard lock(mutex_);
+    return idle();
+}
+
+void ThreadPool::setChangeListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    changeListener_ = std::move(listener);
+}
+
 bool ThreadPool::idle() const {
     if (liveWorkers_.load() == 0) {
         return true;
@@ -153,7 +166,14 @@ bool ThreadPool::idle() const {
            });
 }
 
+void ThreadPool::tellChange() {
+    if (changeListener_) {
+        changeListener_();
+    }
+}
+
 void ThreadPool::notifyIfIdle() {
+    tellChange();
     if (idleWaiters_ > 0 && idle()) {
         becameIdle_.notify_all();
     }
@@ -305,6 +325,7 @@ IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
 IMonitor* ThreadPool::takeFront(Worker& worker) {
     worker.currentTask_ = queue_.front();
     queue_.pop_front();
+    tellChange();
     return worker.currentTask_;
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     // alive; answers whether that is so. Unlike liveCount reaching 0, this does not wait for idle
     // workers to end.
     bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Whether no task is queued and no worker holds one, or no worker is alive, now.
+    bool isIdle();
+    // Called whenever a task leaves the queue or a worker lets go of one or leaves: room may have
+    // freed or the pool become idle. It is called under the pool's lock and must not call the
+    // pool. Set it before the first task is offered.
+    void setChangeListener(std::function<void()> listener);
     // Replaces the list's content with the queued tasks, in queue order, and empties the queue.
     void moveQueuedInto(std::vector<IMonitor*>& tasks);
     // Takes the first queue entry equal to task out of the queue.
@@ -77,6 +84,7 @@ private:
     bool idle() const;
     // Called under the lock whenever a task or worker may have been the last one.
     void notifyIfIdle();
+    void tellChange();
     void settleWithoutWorkers();
 
     std::vector<IMonitor*> takeAllQueued();
@@ -93,6 +101,7 @@ private:
     std::condition_variable_any becameIdle_;
     std::uint32_t idleWaiters_ = 0;
     std::set<Worker*> workers_;
+    std::function<void()> changeListener_;
     std::atomic<std::uint32_t> threadCount_;
     const std::uint32_t capacity_;
     std::atomic<std::int32_t> liveWorkers_{0};

@@ -85,7 +85,8 @@ void CDownloadQueueView::CreateList() {
         list_->setColumnWidth(column.column, column.width);
     }
     list_->setItemDelegate(new PlainTextDelegate(list_));
-    list_->SetColumnColor(kProgressColumn, QStringLiteral("失败"), kFailedColour);
+    list_->SetColumnColor(kProgressColumn, QueueTableModel::kRowStatusRole,
+                          static_cast<int>(RowStatus::Failed), kFailedColour);
     list_->setItemDelegateForColumn(
         kProgressColumn,
         new ProgressDelegate(QueueTableModel::kRowProgressRole,
@@ -120,6 +121,7 @@ void CDownloadQueueView::StartDownloads() {
 
 void CDownloadQueueView::PauseDownloads() {
     queue_->PauseDownloads();
+    monitor_.SetStatusText(u"暂停....");
 }
 
 void CDownloadQueueView::ResumeDownloads() {
@@ -128,6 +130,7 @@ void CDownloadQueueView::ResumeDownloads() {
 
 void CDownloadQueueView::CancelDownloads() {
     queue_->CancelDownloads();
+    monitor_.SetStatusText(u"取消....");
 }
 
 void CDownloadQueueView::ClearList() {

@@ -109,6 +109,8 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
         case kRowProgressRole:
             return index.column() == kProgressColumn ? QVariant::fromValue(source_.Progress(row))
                                                      : QVariant();
+        case kRowStatusRole:
+            return static_cast<int>(source_.Progress(row).status);
         default:
             return {};
     }

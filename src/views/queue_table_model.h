@@ -23,6 +23,8 @@ public:
     static constexpr int kProgressRole = Qt::UserRole + 1;
     // The row's RowProgress in the progress column, whatever its state.
     static constexpr int kRowProgressRole = Qt::UserRole + 2;
+    // The row's RowStatus, as an int, in every column.
+    static constexpr int kRowStatusRole = Qt::UserRole + 3;
     static constexpr int kFlushIntervalMs = 60;
 
     explicit QueueTableModel(QueueRowSource& source, QObject* parent = nullptr);

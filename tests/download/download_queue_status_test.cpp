@@ -15,9 +15,9 @@ protected:
     DownloadQueueStatusTest() { rows.Add({u"m", u"u", u"风景", u"a", u"b", u""}); }
 
     RecordingQueueMonitor monitor;
-    std::atomic<bool> closing{false};
+    RunControl control;
     QueueRows rows;
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
 };
 
 TEST_F(DownloadQueueStatusTest, EveryFifthReportUpdatesTheStatusLine) {
@@ -34,16 +34,16 @@ TEST_F(DownloadQueueStatusTest, EveryFifthReportUpdatesTheStatusLine) {
 
 TEST_F(DownloadQueueStatusTest, OnlyACancelOrClosingStopsTheTransfer) {
     DownloadQueueStatus status(1, *rows.At(0), host, std::chrono::steady_clock::now());
-    monitor.RequestPause();
+    control.RequestPause();
     EXPECT_FALSE(status.ShouldStop());
     EXPECT_FALSE(status.Stopped());
-    monitor.RequestCancel();
+    control.RequestCancel();
     EXPECT_TRUE(status.ShouldStop());
     EXPECT_TRUE(status.Stopped());
 
     DownloadQueueStatus closed(1, *rows.At(0), host, std::chrono::steady_clock::now());
-    monitor.ClearRequests();
-    closing = true;
+    control.ClearRequests();
+    control.Close();
     EXPECT_TRUE(closed.ShouldStop());
 }
 

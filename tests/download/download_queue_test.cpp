@@ -114,6 +114,7 @@ TEST_F(DownloadQueueTest, PauseWhileThePoolIsFullLeavesTheRestForTheNextStart) {
     queue->PauseDownloads();
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载暂停");
+    EXPECT_EQ(monitor.lastEnd, RunEnd::Paused);
     hold.Open();
     queue->ResumeDownloads();
     ASSERT_TRUE(WaitForStops(2));
@@ -123,6 +124,7 @@ TEST_F(DownloadQueueTest, PauseWhileThePoolIsFullLeavesTheRestForTheNextStart) {
     queue->StartDownloads();
     ASSERT_TRUE(WaitForStops(3));
     EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(monitor.lastEnd, RunEnd::Done);
     ExpectAllArrivedOnce(3000);
 }
 
@@ -190,6 +192,7 @@ TEST_F(DownloadQueueTest, CancelEndsTheRunAndTheNextStartFetchesTheRest) {
     queue->CancelDownloads();
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载取消");
+    EXPECT_EQ(monitor.lastEnd, RunEnd::Cancelled);
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
     EXPECT_TRUE(folders.Opened().empty());
     ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
@@ -232,6 +235,7 @@ TEST_F(DownloadQueueTest, CancelOrTheQueuesEndStopsAnOpenRunWaitingForEntries) {
     queue->CancelDownloads();
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载取消");
+    EXPECT_EQ(monitor.lastEnd, RunEnd::Cancelled);
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
 
     queue->StartOpenDownloads();

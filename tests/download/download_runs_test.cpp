@@ -37,9 +37,9 @@ protected:
     TempFolder folder;
     RecordingQueueMonitor monitor;
     RecordingFolderOpener folders;
-    std::atomic<bool> closing{false};
+    RunControl control;
     QueueRows rows;
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
     ThreadPool pool{2, 100};
     PausedTasks paused;
     QueueButtonStates buttons;

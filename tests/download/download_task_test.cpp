@@ -49,12 +49,14 @@ ScriptedServer::Reply Slowly(const std::string& head, const std::string& body) {
 // Raises the cancel request as soon as the transfer reports its fifth block.
 class CancellingMonitor final : public RecordingQueueMonitor {
 public:
-    void SetStatusText(const std::u16string& text) override {
-        if (text.starts_with(u"正在下载 [")) {
-            RequestCancel();
-        }
-        RecordingQueueMonitor::SetStatusText(text);
+    explicit CancellingMonitor(RunControl& control) : control_(control) {}
+    void ReportTransfer(const std::u16string& text) override {
+        control_.RequestCancel();
+        RecordingQueueMonitor::ReportTransfer(text);
     }
+
+private:
+    RunControl& control_;
 };
 
 // Reads the last row's progress cell whenever the row changes, as the view would.
@@ -87,7 +89,7 @@ protected:
         RunTask(rows.Count() - 1, taskMonitor);
     }
     void RunTask(std::size_t row, IQueueMonitor& taskMonitor) {
-        DownloadHost host{rows, taskMonitor, closing};
+        DownloadHost host{rows, taskMonitor, control};
         auto task =
             DownloadTask::Claim(host, rows.At(row), static_cast<int>(row) + 1, folder.Text());
         ASSERT_NE(task, nullptr);
@@ -102,7 +104,7 @@ protected:
     }
 
     RecordingQueueMonitor monitor;
-    std::atomic<bool> closing{false};
+    RunControl control;
     QueueRows rows;
     ScriptedServer server;
     TempFolder folder;
@@ -207,7 +209,7 @@ TEST_F(DownloadTaskTest, BodyThatDoesNotInflateWritesNoFileAndFails) {
 TEST_F(DownloadTaskTest, CancelMidTransferWritesNothingAndRequeuesTheEntry) {
     ScriptedServer::Reply reply = Slowly(Head("image/jpeg", 20000), Picture(20000));
     server.AddReply(reply);
-    CancellingMonitor cancelling;
+    CancellingMonitor cancelling(control);
     Download("/slow", cancelling);
     EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(State(), EntryState::Waiting);
@@ -225,7 +227,7 @@ TEST_F(DownloadTaskTest, CancelledFetchOfAFinishedEntryKeepsItsFileAndTexts) {
     ASSERT_EQ(finished[1], u"完成");
 
     server.AddReply(Slowly(Head("image/jpeg", 20000), Picture(20000)));
-    CancellingMonitor cancelling;
+    CancellingMonitor cancelling(control);
     RunTask(0, cancelling);
     EXPECT_EQ(server.ConnectionCount(), 2u);
     EXPECT_EQ((std::vector<std::u16string>{Cell(kSizeColumn), Cell(kProgressColumn),
@@ -237,7 +239,7 @@ TEST_F(DownloadTaskTest, CancelledFetchOfAFinishedEntryKeepsItsFileAndTexts) {
 }
 
 TEST_F(DownloadTaskTest, CancelBeforeTheStartLeavesTheEntryAlone) {
-    monitor.RequestCancel();
+    control.RequestCancel();
     Download("/never");
     EXPECT_EQ(server.ConnectionCount(), 0u);
     EXPECT_EQ(State(), EntryState::Waiting);
@@ -265,7 +267,7 @@ TEST_F(DownloadTaskTest, FolderRemovedAfterAnEarlierPictureIsMadeAgainForTheNext
 
 TEST_F(DownloadTaskTest, UnreachableServerFails) {
     rows.Add({u"m", u"http://127.0.0.1:1/x.jpg", u"d", u"album", u"bar", u""});
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
     DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->run();
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
     EXPECT_EQ(State(), EntryState::Finished);
@@ -310,7 +312,7 @@ TEST_F(DownloadTaskTest, ControlCharactersInTheDescriptionBecomeDashesInTheFileW
 
 TEST_F(DownloadTaskTest, AnEntryHasOneTaskAtATime) {
     rows.Add({u"m", u"http://127.0.0.1:1/x.jpg", u"d", u"album", u"bar", u""});
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
     auto first = DownloadTask::Claim(host, rows.At(0), 1, folder.Text());
     EXPECT_EQ(DownloadTask::Claim(host, rows.At(0), 1, folder.Text()), nullptr);
     EXPECT_EQ(first->TaskFolder(), folder.Text() + u"/bar/album");
@@ -320,7 +322,7 @@ TEST_F(DownloadTaskTest, AnEntryHasOneTaskAtATime) {
 
 TEST_F(DownloadTaskTest, DescribeNamesTheDescriptionInGbk) {
     rows.Add({u"m", u"u", u"风景", u"album", u"bar", u""});
-    DownloadHost host{rows, monitor, closing};
+    DownloadHost host{rows, monitor, control};
     auto info = DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->describe();
     EXPECT_EQ(info->name(), "\xB7\xE7\xBE\xB0");
     EXPECT_EQ(info->number(), 0);

@@ -474,6 +474,17 @@ TEST(QueueTableModelTest, ServesTheRowsNumbersInTheProgressColumn) {
         written.model.index(0, kSizeColumn).data(QueueTableModel::kRowProgressRole).isValid());
 }
 
+TEST(QueueTableModelTest, ServesTheRowsStatusInEveryColumn) {
+    WrittenRows written;
+    written.rows.Add({u"m", u"u", u"图片", kAlbum, kBar, u""});
+    written.rows.UpdateRow(1, 0, 0, RowStatus::Failed, u"", 0.5);
+    written.model.Flush();
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(written.model.index(0, column).data(QueueTableModel::kRowStatusRole).toInt(),
+                  static_cast<int>(RowStatus::Failed));
+    }
+}
+
 TEST(ProgressDelegateTest, PaintsTheBarFromTheRowsNumbersAlone) {
     QStandardItemModel cells(2, 1);
     const int role = QueueTableModel::kRowProgressRole;

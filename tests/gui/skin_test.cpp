@@ -286,12 +286,18 @@ TEST_F(SkinTest, ListKeepsItsCellsAcrossBothViews) {
 TEST_F(SkinTest, QueueListDrawsMatchingCellsOfAColumnInTheirColour) {
     QStandardItemModel model(2, 2);
     model.setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("文件")});
-    model.setItem(0, 0, new QStandardItem(QStringLiteral("失败")));
-    model.setItem(1, 0, new QStandardItem(QStringLiteral("完成")));
-    model.setItem(0, 1, new QStandardItem(QStringLiteral("失败")));
+    constexpr int kStateRole = Qt::UserRole + 1;
+    const auto item = [](const char* text, int state) {
+        auto* cell = new QStandardItem(QString::fromUtf8(text));
+        cell->setData(state, kStateRole);
+        return cell;
+    };
+    model.setItem(0, 0, item("失败", 3));
+    model.setItem(1, 0, item("完成", 2));
+    model.setItem(0, 1, item("失败", 3));
     CLineColorListCtrl list;
     list.setModel(&model);
-    list.SetColumnColor(0, QStringLiteral("失败"), 0x0000FF);
+    list.SetColumnColor(0, kStateRole, 3, 0x0000FF);
     list.resize(300, 120);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

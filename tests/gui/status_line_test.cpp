@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <QAccessible>
@@ -80,23 +81,23 @@ TEST_F(StatusLineTest, ARunsReportStaysWhileItsLastTransfersFinish) {
 }
 
 TEST_F(StatusLineTest, AnOlderTextFromAThreadNeverReplacesANewerOneShownAtOnce) {
-    std::thread worker([this] { window_->SetStatusText(u"正在下载 [1][1.00KB][图]"); });
+    std::thread worker([this] { window_->ReportTransfer(u"正在下载 [1][1.00KB][图]"); });
     worker.join();
-    window_->RequestPause();
+    window_->QueueView().PauseDownloads();
     QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
     EXPECT_EQ(StatusText(*window_), QStringLiteral("暂停...."));
 }
 
 TEST_F(StatusLineTest, AReportIsShownAtOnceAndNoWaitingTransferTextReplacesIt) {
-    auto fromWorker = [this](const char16_t* text) {
-        std::thread worker([this, text] { window_->SetStatusText(text); });
+    auto fromWorker = [this](const std::function<void()>& report) {
+        std::thread worker(report);
         worker.join();
         QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
     };
-    fromWorker(u"正在下载 [1][1.00KB][图]");
+    fromWorker([this] { window_->ReportTransfer(u"正在下载 [1][1.00KB][图]"); });
     EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载 [1][1.00KB][图]"));
-    fromWorker(u"正在下载 [1][2.00KB][图]");
-    fromWorker(u"下载完毕");
+    fromWorker([this] { window_->ReportTransfer(u"正在下载 [1][2.00KB][图]"); });
+    fromWorker([this] { window_->ReportRunEnd({RunEnd::Done, u"下载完毕"}); });
     EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));
     ASSERT_TRUE(WaitFor([&] { return !window_->IsTransferTextWaiting(); }));
     EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));

@@ -85,28 +85,15 @@ TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {
     EXPECT_EQ(window_->Tabs().geometry().bottom(), window_->height() - 26);
 }
 
-TEST_F(VantrelDlgTest, RequestsStayRaisedUntilCleared) {
-    window_->RequestPause();
-    EXPECT_TRUE(window_->IsPauseRequested());
-    EXPECT_FALSE(window_->IsCancelRequested());
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("暂停...."));
-    window_->RequestCancel();
-    EXPECT_TRUE(window_->IsCancelRequested());
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("取消...."));
-    window_->ClearRequests();
-    EXPECT_FALSE(window_->IsCancelRequested());
-    EXPECT_FALSE(window_->IsPauseRequested());
-}
-
 TEST_F(VantrelDlgTest, StatusTextsFromAnyThreadReachTheLine) {
     std::thread worker([this] {
         for (int i = 1; i <= 1000; ++i) {
-            window_->SetStatusText(u"正在下载 " + QString::number(i).toStdU16String());
+            window_->ReportTransfer(u"正在下载 " + QString::number(i).toStdU16String());
         }
     });
     worker.join();
     ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("正在下载 1000"); }));
-    window_->ShowWorkerStatus(1, u"工作中", 0);
+    window_->ShowWorkerStatus(u"工作中");
     EXPECT_EQ(StatusText(*window_), QStringLiteral("工作中"));
 }
 
@@ -228,7 +215,7 @@ TEST_F(VantrelDlgTest, ClosingWhileADownloadRunsWaitsForTheWorker) {
     window_->close();
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(window_->IsWaitingToClose());
-    EXPECT_TRUE(window_->IsCancelRequested());
+    EXPECT_TRUE(window_->QueueView().Queue().IsCancelRequested());
     EXPECT_EQ(StatusText(*window_), QStringLiteral("取消...."));
     ASSERT_TRUE(WaitFor([&] { return !window_->isVisible(); }, 10000));
     EXPECT_EQ(window_->QueueView().BusyCount(), 0);

@@ -7,13 +7,17 @@
 
 #include "support/quiet_queue_monitor.h"
 
-// The queue's requests and status texts, recorded; safe from every thread.
+// The queue's status texts, counts and stops, recorded; safe from every thread.
 class RecordingQueueMonitor : public QuietQueueMonitor {
 public:
     void ReportCount(int count) override { reportedCount = count; }
     void SetStatusText(const std::u16string& text) override {
         std::lock_guard lock(mutex_);
         statusTexts_.push_back(text);
+    }
+    void ReportRunEnd(const RunEnded& ended) override {
+        lastEnd = ended.end;
+        QuietQueueMonitor::ReportRunEnd(ended);
     }
     void NotifyQueueStopped() override { ++stops; }
 
@@ -26,6 +30,7 @@ public:
         return statusTexts_.empty() ? std::u16string() : statusTexts_.back();
     }
 
+    std::atomic<RunEnd> lastEnd{RunEnd::Done};
     std::atomic<int> stops{0};
     std::atomic<int> reportedCount{-1};
 

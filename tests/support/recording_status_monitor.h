@@ -15,18 +15,10 @@ class RecordingStatusMonitor final : public IStatusMonitor {
 public:
     using Download = std::array<std::u16string, 6>;
 
-    void ReportCount(int) override {}
     void SetStatusText(const std::u16string& text) override {
         const std::lock_guard lock(mutex_);
         statusTexts_.push_back(text);
     }
-    void ShowWorkerStatus(long, const std::u16string& text, int) override { SetStatusText(text); }
-    void RequestCancel() override {}
-    bool IsCancelRequested() override { return false; }
-    void RequestPause() override {}
-    bool IsPauseRequested() override { return false; }
-    void ClearRequests() override {}
-    void NotifyQueueStopped() override {}
     void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
                      const std::u16string& description, const std::u16string& albumTitle,
                      const std::u16string& barName, const std::u16string& referer) override {

@@ -22,3 +22,7 @@ struct NetworkOptions {
 // the user changes them; read by every exchange. Safe from any thread.
 NetworkOptions CurrentNetworkOptions();
 void SetNetworkOptions(NetworkOptions options);
+
+// Each address in the form it is kept in (TypedAddress), and emptied where it does not parse; a
+// certificate file that is not an absolute path is dropped, as no working folder is meant.
+NetworkOptions WithValidAddresses(NetworkOptions options);

@@ -1,37 +1,32 @@
 #include "site/site_urls.h"
 
-#include <mutex>
 #include <utility>
 
-namespace {
-
-struct SiteUrls {
-    std::mutex lock;
-    std::u16string forum = u"" VANTREL_FORUM_URL;
-    std::u16string image = u"" VANTREL_IMAGE_URL;
-};
-
-SiteUrls& Urls() {
-    static SiteUrls urls;
-    return urls;
-}
-
-}  // namespace
+#include "net/network_options.h"
 
 std::u16string ForumUrl() {
-    std::lock_guard guard(Urls().lock);
-    return Urls().forum;
+    std::u16string url = CurrentNetworkOptions().forumUrl;
+    return url.empty() ? DefaultForumUrl() : url;
 }
 
 std::u16string ImageUrl() {
-    std::lock_guard guard(Urls().lock);
-    return Urls().image;
+    std::u16string url = CurrentNetworkOptions().imageUrl;
+    return url.empty() ? DefaultImageUrl() : url;
+}
+
+std::u16string DefaultForumUrl() {
+    return u"" VANTREL_FORUM_URL;
+}
+
+std::u16string DefaultImageUrl() {
+    return u"" VANTREL_IMAGE_URL;
 }
 
 void OverrideSiteUrlsForTesting(std::u16string forumUrl, std::u16string imageUrl) {
-    std::lock_guard guard(Urls().lock);
-    Urls().forum = std::move(forumUrl);
-    Urls().image = std::move(imageUrl);
+    NetworkOptions options = CurrentNetworkOptions();
+    options.forumUrl = std::move(forumUrl);
+    options.imageUrl = std::move(imageUrl);
+    SetNetworkOptions(std::move(options));
 }
 
 void AppendDecimal(std::u16string& url, std::int32_t number) {

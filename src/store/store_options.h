@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/network_options.h"
+
 // The options beyond the settings record, kept in the database.
 struct StoreOptions {
     bool restoreQueue = true;
@@ -8,11 +10,14 @@ struct StoreOptions {
     // 0: no limit
     int requestsPerSecond = 0;
     int kilobytesPerSecond = 0;
+    // how the site is reached; a hand-edited address that does not parse is taken as empty
+    NetworkOptions network;
 };
 
 inline constexpr int kMaxRetries = 5;
 inline constexpr int kMaxRequestsPerSecond = 1000;
 inline constexpr int kMaxKilobytesPerSecond = 1000000;
 
-// Each number brought into its range, so a hand-edited database cannot ask for the absurd.
+// Each number brought into its range and each address checked, so a hand-edited database
+// cannot ask for the absurd.
 StoreOptions ClampedOptions(StoreOptions options);

@@ -65,6 +65,7 @@ void ExpectSameOptions(const StoreOptions& expected, const StoreOptions& actual)
     EXPECT_EQ(expected.retries, actual.retries);
     EXPECT_EQ(expected.requestsPerSecond, actual.requestsPerSecond);
     EXPECT_EQ(expected.kilobytesPerSecond, actual.kilobytesPerSecond);
+    EXPECT_EQ(expected.network, actual.network);
 }
 
 TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
@@ -96,6 +97,37 @@ TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {
     EXPECT_EQ(options.retries, kMaxRetries);
     EXPECT_EQ(options.requestsPerSecond, 0);
     EXPECT_EQ(options.kilobytesPerSecond, kMaxKilobytesPerSecond);
+}
+
+TEST_F(VantrelStoreTest, NetworkOptionsLastAcrossOpeningsAndUnsetReuseStaysUnset) {
+    StoreOptions options;
+    options.network = {u"https://forum.test:8443", u"http://127.0.0.1:9181",
+                       "socks5h://u:p@127.0.0.1:1080", "/etc/ssl/测试 ca.pem", std::nullopt};
+    ASSERT_TRUE(OpenStore()->SaveOptions(options));
+    ExpectSameOptions(options, OpenStore()->LoadOptions());
+    for (const bool reuse : {false, true}) {
+        options.network.reuseConnections = reuse;
+        ASSERT_TRUE(OpenStore()->SaveOptions(options));
+        ExpectSameOptions(options, OpenStore()->LoadOptions());
+    }
+}
+
+TEST_F(VantrelStoreTest, StoredAddressesThatDoNotParseAreTakenAsEmpty) {
+    ASSERT_NE(OpenStore(), nullptr);
+    {
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        ASSERT_EQ(raw->Execute("INSERT INTO option VALUES('forum_url', 'ftp://x'), "
+                               "('image_url', 'HTTP://Img.Test:80/'), ('proxy_url', 'socks4://p'), "
+                               "('ca_cert_file', 'relative.pem'), ('reuse_connections', 7)"),
+                  0);
+    }
+    const NetworkOptions network = OpenStore()->LoadOptions().network;
+    EXPECT_EQ(network.forumUrl, u"");
+    EXPECT_EQ(network.imageUrl, u"http://img.test");
+    EXPECT_EQ(network.proxyUrl, "");
+    EXPECT_EQ(network.caCertFile, "");
+    EXPECT_EQ(network.reuseConnections, true);
 }
 
 TEST_F(VantrelStoreTest, TheQueueComesBackExactlyAsWritten) {

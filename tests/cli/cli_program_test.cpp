@@ -74,13 +74,15 @@ TEST_F(CliProgramTest, TheBashCompletionOffersOptionsAndModes) {
     EXPECT_EQ(Output(mode), "0 1 2\n");
 }
 
-TEST_F(CliProgramTest, InstallPutsTheProgramManPageAndCompletionInPlace) {
+TEST_F(CliProgramTest, InstallPutsTheProgramManPageAndCompletionsInPlace) {
     const fs::path prefix = home_ / "prefix";
     const std::string log =
         Output("cmake --install " VANTREL_BUILD_DIR " --prefix " + prefix.string() + " 2>&1");
     for (const fs::path& file :
-         {fs::path("bin/vantrel-get"), fs::path("share/man/man1/vantrel-get.1"),
-          fs::path("share/bash-completion/completions/vantrel-get")}) {
+         {fs::path("bin/vantrel-get"), fs::path("share/man/man1/vantrel-get.1.gz"),
+          fs::path("share/bash-completion/completions/vantrel-get"),
+          fs::path("share/zsh/vendor-completions/_vantrel-get"),
+          fs::path("share/fish/vendor_completions.d/vantrel-get.fish")}) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file << "\n" << log;
     }
 }

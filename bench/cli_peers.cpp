@@ -124,8 +124,7 @@ int RunOneKey(char** argv) {
     std::vector<AlbumRecord> albums;
     AlbumTotals totals;
     const QueuePicture add = [&queue](const PictureRecord& picture, const std::u16string& bar) {
-        queue.AddEntry(picture.mediumUrl, picture.pictureUrl, picture.description,
-                       picture.albumTitle, bar, std::u16string());
+        queue.AddEntry({picture, bar, {}});
     };
     if (!QueueOneKey(client, u"bar", kPictures, albums, totals, add, [] { return false; })) {
         std::fprintf(stderr, "the forum did not answer\n");

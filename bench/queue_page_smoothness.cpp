@@ -50,12 +50,8 @@ struct PageRun {
 // The album view's way of queueing: every picture from a background thread, then the queue page
 // shown and the start run begun.
 void QueueFromBackground(CVantrelDlg& window, const PictureSet& set) {
-    const std::u16string album = u"album";
-    const std::u16string bar = u"bar";
     for (const std::string& id : set.ids) {
-        const std::u16string pictureId = Utf16(id);
-        window.AddDownload(std::u16string(), PictureUrl(pictureId), pictureId, album, bar,
-                           std::u16string());
+        window.AddDownload(SetPicture(id));
     }
     window.ShowQueueAndStart();
 }

@@ -60,10 +60,9 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-void AddAll(DownloadQueue& queue, const std::vector<PictureTexts>& texts) {
-    for (const PictureTexts& t : texts) {
-        queue.AddEntry(t.mediumUrl, t.pictureUrl, t.description, t.albumTitle, t.barName,
-                       t.referer);
+void AddAll(DownloadQueue& queue, const std::vector<QueuedPicture>& texts) {
+    for (const QueuedPicture& t : texts) {
+        queue.AddEntry(t);
     }
 }
 
@@ -72,11 +71,11 @@ struct Adding {
     std::size_t bytes = 0;
 };
 
-Adding AddToVector(const std::vector<PictureTexts>& texts) {
+Adding AddToVector(const std::vector<QueuedPicture>& texts) {
     const std::size_t before = HeapInUse();
     const auto start = Clock::now();
-    std::vector<PictureTexts> copies;
-    for (const PictureTexts& t : texts) {
+    std::vector<QueuedPicture> copies;
+    for (const QueuedPicture& t : texts) {
         copies.push_back(t);
     }
     const Adding adding{SecondsSince(start), HeapInUse() - before};
@@ -84,7 +83,7 @@ Adding AddToVector(const std::vector<PictureTexts>& texts) {
     return adding;
 }
 
-Adding AddToQueue(const std::vector<PictureTexts>& texts) {
+Adding AddToQueue(const std::vector<QueuedPicture>& texts) {
     BenchMonitor monitor;
     RecordingFolderOpener folders;
     const std::size_t before = HeapInUse();
@@ -94,9 +93,9 @@ Adding AddToQueue(const std::vector<PictureTexts>& texts) {
     return {SecondsSince(start), HeapInUse() - before};
 }
 
-double PushToDeque(const std::vector<PictureTexts>& texts) {
+double PushToDeque(const std::vector<QueuedPicture>& texts) {
     std::mutex mutex;
-    std::deque<const PictureTexts*> queue;
+    std::deque<const QueuedPicture*> queue;
     double seconds = 0;
     for (std::size_t first = 0; first < texts.size(); first += kOfferBatch) {
         const std::size_t end = std::min(texts.size(), first + kOfferBatch);
@@ -120,17 +119,17 @@ struct Offering {
     double offering = 0;
 };
 
-Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16string& folder) {
+Offering OfferToBusyPool(const std::vector<QueuedPicture>& texts, const std::u16string& folder) {
     StallServer stall;
     BenchMonitor monitor;
     RunControl control;
     QueueRows rows;
     DownloadHost host{rows, monitor, control};
     const std::u16string stallUrl = Utf16(stall.BaseUrl());
-    for (const PictureTexts& t : texts) {
-        const std::size_t slash = t.pictureUrl.find(u"/forum/");
-        rows.Add({t.mediumUrl, stallUrl + t.pictureUrl.substr(slash), t.description, t.albumTitle,
-                  t.barName, t.referer});
+    for (const QueuedPicture& t : texts) {
+        const std::size_t slash = t.picture.pictureUrl.find(u"/forum/");
+        rows.Add({t.picture.mediumUrl, stallUrl + t.picture.pictureUrl.substr(slash),
+                  t.picture.description, t.picture.albumTitle, t.barName, t.referer});
     }
     ThreadPool pool(kBusyWorkers, kPoolCapacity);
     Offering offering;
@@ -160,17 +159,18 @@ Offering OfferToBusyPool(const std::vector<PictureTexts>& texts, const std::u16s
 // The same through the queue: from StartDownloads, with a pause asked at once, until the start run
 // reports its end; it looks at the pause once it has offered every task, and then takes back the
 // queued ones.
-double StartRunOffer(const std::vector<PictureTexts>& texts) {
+double StartRunOffer(const std::vector<QueuedPicture>& texts) {
     StallServer stall;
     BenchMonitor monitor;
     RecordingFolderOpener folders;
     DownloadQueue queue(monitor, folders);
     queue.SetThreadCount(kBusyWorkers);
     const std::u16string stallUrl = Utf16(stall.BaseUrl());
-    for (const PictureTexts& t : texts) {
-        const std::size_t slash = t.pictureUrl.find(u"/forum/");
-        queue.AddEntry(t.mediumUrl, stallUrl + t.pictureUrl.substr(slash), t.description,
-                       t.albumTitle, t.barName, t.referer);
+    for (const QueuedPicture& t : texts) {
+        QueuedPicture stalled = t;
+        const std::size_t slash = t.picture.pictureUrl.find(u"/forum/");
+        stalled.picture.pictureUrl = stallUrl + t.picture.pictureUrl.substr(slash);
+        queue.AddEntry(stalled);
     }
     const auto start = Clock::now();
     queue.StartDownloads();
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     TempFolder temp("vantrel-p3");
     DownloadInto(temp.Path());
     GetSettings().setTimeoutSeconds(60);
-    const std::vector<PictureTexts> texts = MakePictureTexts(kEntries, u"http://127.0.0.1:9");
+    const std::vector<QueuedPicture> texts = MakeQueuedPictures(kEntries, u"http://127.0.0.1:9");
 
     GoalReport report("P3");
     report.Figure(std::to_string(kEntries) + " entries, median of " + std::to_string(kRepetitions) +

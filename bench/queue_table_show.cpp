@@ -31,18 +31,17 @@ constexpr double kLimitMs = 200;
 
 using Clock = std::chrono::steady_clock;
 
-void AddFromBackgroundThread(CDownloadQueueView& view, const std::vector<PictureTexts>& texts) {
+void AddFromBackgroundThread(CDownloadQueueView& view, const std::vector<QueuedPicture>& texts) {
     std::thread adder([&view, &texts] {
-        for (const PictureTexts& t : texts) {
-            view.AddEntry(t.mediumUrl, t.pictureUrl, t.description, t.albumTitle, t.barName,
-                          t.referer);
+        for (const QueuedPicture& t : texts) {
+            view.AddEntry(t);
         }
     });
     adder.join();
 }
 
 // Milliseconds from show() until the list has painted with every row known to it.
-double ShowTable(const std::vector<PictureTexts>& texts) {
+double ShowTable(const std::vector<QueuedPicture>& texts) {
     RecordingStatusMonitor previews;
     BenchMonitor monitor;
     RecordingFolderOpener folders;
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TempFolder temp("vantrel-p3-table");
     DownloadInto(temp.Path());
-    const std::vector<PictureTexts> texts = MakePictureTexts(kEntries, u"http://127.0.0.1:9");
+    const std::vector<QueuedPicture> texts = MakeQueuedPictures(kEntries, u"http://127.0.0.1:9");
 
     GoalReport report("P3");
     std::vector<double> shown;

@@ -55,10 +55,11 @@ std::size_t RowsDone(const DownloadQueue& queue) {
 ScaleRun RunOnce(std::size_t entries, int threads, const PictureSet& served,
                  const std::string& baseUrl, const std::filesystem::path& out) {
     // the texts of real pictures, their addresses turned to the served ones
-    std::vector<PictureTexts> texts = MakePictureTexts(static_cast<int>(entries), Utf16(baseUrl));
+    std::vector<QueuedPicture> texts =
+        MakeQueuedPictures(static_cast<int>(entries), Utf16(baseUrl));
     const std::u16string base = Utf16(baseUrl);
     for (std::size_t i = 0; i < entries; ++i) {
-        texts[i].pictureUrl =
+        texts[i].picture.pictureUrl =
             base + u"/forum/pic/item/" + Utf16(served.ids[i % served.ids.size()]) + u".jpg";
     }
     DownloadInto(out);
@@ -68,9 +69,8 @@ ScaleRun RunOnce(std::size_t entries, int threads, const PictureSet& served,
     auto queue = std::make_unique<DownloadQueue>(monitor, folders);
     queue->SetThreadCount(threads);
     const auto start = std::chrono::steady_clock::now();
-    for (const PictureTexts& t : texts) {
-        queue->AddEntry(t.mediumUrl, t.pictureUrl, t.description, t.albumTitle, t.barName,
-                        t.referer);
+    for (const QueuedPicture& t : texts) {
+        queue->AddEntry(t);
     }
     queue->StartDownloads();
     if (!monitor.WaitUntilStopped(kRunTimeout)) {

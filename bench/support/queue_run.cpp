@@ -26,13 +26,18 @@ void DownloadInto(const std::filesystem::path& folder) {
     GetSettings().setDownloadFolder(Utf16(folder.string()));
 }
 
+QueuedPicture SetPicture(const std::string& id) {
+    QueuedPicture queued;
+    queued.picture.description = Utf16(id);
+    queued.picture.pictureUrl = PictureUrl(queued.picture.description);
+    queued.picture.albumTitle = u"album";
+    queued.barName = u"bar";
+    return queued;
+}
+
 void AddPictures(DownloadQueue& queue, const PictureSet& set) {
-    const std::u16string album = u"album";
-    const std::u16string bar = u"bar";
     for (const std::string& id : set.ids) {
-        const std::u16string pictureId = Utf16(id);
-        queue.AddEntry(std::u16string(), PictureUrl(pictureId), pictureId, album, bar,
-                       std::u16string());
+        queue.AddEntry(SetPicture(id));
     }
 }
 

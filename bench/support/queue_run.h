@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "download/queued_picture.h"
 #include "support/picture_set.h"
 
 class DownloadQueue;
@@ -25,8 +26,11 @@ std::u16string Utf16(std::string_view ascii);
 // Makes every later download of the process land under folder.
 void DownloadInto(const std::filesystem::path& folder);
 
-// One queue entry per picture of the set, its picture URL on the image host, its description
-// the picture's id.
+// A picture of the set as the queue takes it: its picture URL on the image host, its description
+// the picture's id, in album "album" of bar "bar".
+QueuedPicture SetPicture(const std::string& id);
+
+// One queue entry per picture of the set.
 void AddPictures(DownloadQueue& queue, const PictureSet& set);
 
 // What the queue's rows say once its run has reported with the status text report.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "download/queued_picture.h"
+
 class QWidget;
 
 // The main window as the views see it. Every operation may
@@ -9,9 +11,7 @@ class QWidget;
 class IStatusMonitor {
 public:
     virtual void SetStatusText(const std::u16string& text) = 0;
-    virtual void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                             const std::u16string& description, const std::u16string& albumTitle,
-                             const std::u16string& barName, const std::u16string& referer) = 0;
+    virtual void AddDownload(const QueuedPicture& queued) = 0;
     virtual void SetThreadCount(int count) = 0;
     virtual void ShowQueueAndStart() = 0;
     virtual void ShowPreview(const std::u16string& caption, const std::u16string& filePath,

@@ -223,12 +223,10 @@ void CVantrelDlg::NotifyQueueStopped() {
     }
 }
 
-void CVantrelDlg::AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                              const std::u16string& description, const std::u16string& albumTitle,
-                              const std::u16string& barName, const std::u16string& referer) {
-    queueView_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
+void CVantrelDlg::AddDownload(const QueuedPicture& queued) {
+    queueView_->AddEntry(queued);
     if (queueReport_) {
-        queueReport_->AddBar(barName);
+        queueReport_->AddBar(queued.barName);
     }
 }
 

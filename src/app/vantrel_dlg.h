@@ -51,9 +51,7 @@ public:
     void ReportRunEnd(const RunEnded& ended) override;
     void NotifyQueueStopped() override;
     void SetStatusText(const std::u16string& text) override;
-    void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                     const std::u16string& description, const std::u16string& albumTitle,
-                     const std::u16string& barName, const std::u16string& referer) override;
+    void AddDownload(const QueuedPicture& queued) override;
     void SetThreadCount(int count) override;
     void ShowQueueAndStart() override;
     void ShowPreview(const std::u16string& caption, const std::u16string& filePath,

@@ -76,8 +76,7 @@ Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run
     ApplySiteTimeouts(client);
     const QueuePicture add = [&queue, &run](const PictureRecord& picture,
                                             const std::u16string& bar) {
-        queue.AddEntry(picture.mediumUrl, picture.pictureUrl, picture.description,
-                       picture.albumTitle, bar, std::u16string());
+        queue.AddEntry({picture, bar, {}});
         run.PictureQueued();
     };
     const QueueingStopped stopped = [] { return Interrupted(); };

@@ -11,7 +11,7 @@
 
 enum class EntryState : int32_t { Waiting = 0, Downloading = 1, Finished = 2 };
 
-// The six texts of AddDownload, in their order.
+// The six texts an entry keeps of its queued picture, in their order.
 enum class EntryText { MediumUrl, PictureUrl, Description, AlbumTitle, BarName, Referer };
 struct EntryTexts {
     std::u16string mediumUrl;

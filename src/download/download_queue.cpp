@@ -60,10 +60,10 @@ int DownloadQueue::BusyCount() {
     return pool_.busyCount();
 }
 
-void DownloadQueue::AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                             const std::u16string& description, const std::u16string& albumTitle,
-                             const std::u16string& barName, const std::u16string& referer) {
-    rows_.Add({mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+void DownloadQueue::AddEntry(const QueuedPicture& queued) {
+    const PictureRecord& picture = queued.picture;
+    rows_.Add({picture.mediumUrl, picture.pictureUrl, picture.description, picture.albumTitle,
+               queued.barName, queued.referer});
     intake_.EntryAdded();
 }
 

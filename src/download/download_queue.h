@@ -14,6 +14,7 @@
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
+#include "download/queued_picture.h"
 #include "download/run_control.h"
 #include "download/run_intake.h"
 #include "download/run_threads.h"
@@ -54,9 +55,7 @@ public:
     int BusyCount();
 
     // Appends a Waiting entry and its row.
-    void AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                  const std::u16string& description, const std::u16string& albumTitle,
-                  const std::u16string& barName, const std::u16string& referer);
+    void AddEntry(const QueuedPicture& queued);
     // Discards paused tasks and fetches every Waiting entry that has no task yet into the
     // download folder of now; reports, then opens the last entry's bar folder unless cancelled.
     void StartDownloads();

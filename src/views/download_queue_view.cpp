@@ -108,11 +108,8 @@ void CDownloadQueueView::resizeEvent(QResizeEvent* event) {
     list_->setGeometry(kMargin, kListTop, width() - 2 * kMargin, height() - kListTop - kMargin);
 }
 
-void CDownloadQueueView::AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                                  const std::u16string& description,
-                                  const std::u16string& albumTitle, const std::u16string& barName,
-                                  const std::u16string& referer) {
-    queue_->AddEntry(mediumUrl, pictureUrl, description, albumTitle, barName, referer);
+void CDownloadQueueView::AddEntry(const QueuedPicture& queued) {
+    queue_->AddEntry(queued);
 }
 
 void CDownloadQueueView::StartDownloads() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "download/queue_sink.h"
+#include "download/queued_picture.h"
 #include "skin/gray_dialog_ex.h"
 #include "views/queue_row_source.h"
 
@@ -33,9 +34,7 @@ public:
     ~CDownloadQueueView() override;
 
     // Any thread.
-    void AddEntry(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                  const std::u16string& description, const std::u16string& albumTitle,
-                  const std::u16string& barName, const std::u16string& referer);
+    void AddEntry(const QueuedPicture& queued);
     void StartDownloads();
     void PauseDownloads();
     void ResumeDownloads();

@@ -363,8 +363,7 @@ QueuePicture CDownloadView::AddPictureFunction() {
         if (monitor_ == nullptr) {
             return;
         }
-        monitor_->AddDownload(picture.mediumUrl, picture.pictureUrl, picture.description,
-                              picture.albumTitle, barName, list_->GetReferer());
+        monitor_->AddDownload({picture, barName, list_->GetReferer()});
         SetStatus(QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
     };
 }

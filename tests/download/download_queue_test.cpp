@@ -19,8 +19,8 @@ protected:
              const std::u16string& album = u"album") {
         for (int i = 0; i < count; ++i) {
             const int id = static_cast<int>(queue->RowCount()) + 1;
-            queue->AddEntry(u"m", server->PictureUrl(id, size), u"d" + std::u16string(1, u'a'),
-                            album, bar, u"");
+            queue->AddEntry(
+                QueuedAt(server->PictureUrl(id, size), u"d" + std::u16string(1, u'a'), album, bar));
         }
     }
     std::u16string BarFolder(const std::u16string& bar = u"bar") const {
@@ -57,7 +57,7 @@ TEST_F(DownloadQueueTest, ButtonsAtCreationAndEmptyStart) {
 }
 
 TEST_F(DownloadQueueTest, AddedEntryShowsItsWaitingRow) {
-    queue->AddEntry(u"m", u"http://h/p.jpg", u"风景", u"相册", u"bar", u"");
+    queue->AddEntry(QueuedAt(u"http://h/p.jpg", u"风景", u"相册"));
     ASSERT_EQ(queue->RowCount(), 1u);
     const std::u16string expected[] = {u"相册", u"风景",    u"0KB", u"0KB/s",
                                        u"0%",   u"0.00 秒", u"1",   u""};

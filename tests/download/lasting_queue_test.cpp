@@ -43,16 +43,15 @@ protected:
     void Add(int count, bool resetting = false, std::size_t size = 3000) {
         for (int i = 0; i < count; ++i) {
             const int id = static_cast<int>(queue->RowCount()) + 1;
-            queue->AddEntry(u"m",
-                            resetting ? server.ResettingUrl(id, size) : server.PictureUrl(id, size),
-                            u"d", u"album", u"bar", u"");
+            queue->AddEntry(
+                QueuedAt(resetting ? server.ResettingUrl(id, size) : server.PictureUrl(id, size)));
         }
     }
     // A second one-key run of the same pictures: the list cleared and the same entries added.
     void AddSameAgain(int count) {
         queue->ClearList();
         for (int id = 1; id <= count; ++id) {
-            queue->AddEntry(u"m", server.PictureUrl(id, 3000), u"d", u"album", u"bar", u"");
+            queue->AddEntry(QueuedAt(server.PictureUrl(id, 3000)));
         }
     }
     void RunToEnd() {
@@ -84,7 +83,7 @@ protected:
         const int stops = monitor.stops;
         const auto add = [&] {
             for (int id = 1; id <= kEntries; ++id) {
-                run.AddEntry(u"m", held.PictureUrl(id, 100), u"d", u"album", u"bar", u"");
+                run.AddEntry(QueuedAt(held.PictureUrl(id, 100)));
             }
         };
         if (openRun) {
@@ -232,7 +231,7 @@ TEST_F(LastingQueueTest, ATransferResetOnceIsRetriedAfterABackOff) {
 }
 
 TEST_F(LastingQueueTest, AWholeAnswerOfAnUnknownTypeFailsWithoutARetry) {
-    queue->AddEntry(u"m", server.PageUrl(1, 3000), u"d", u"album", u"bar", u"");
+    queue->AddEntry(QueuedAt(server.PageUrl(1, 3000)));
     RunToEnd();
     EXPECT_EQ(Cell(0, kProgressColumn), u"失败");
     EXPECT_EQ(server.RequestCount(), 1);

@@ -24,7 +24,7 @@ class QueueStressTest : public QueueTestFixture {
 protected:
     void AddAll() {
         for (int id = 1; id <= kEntries; ++id) {
-            queue->AddEntry(u"m", server.PictureUrl(id, SizeOf(id)), u"d", u"album", u"bar", u"");
+            queue->AddEntry(QueuedAt(server.PictureUrl(id, SizeOf(id))));
         }
     }
     // Reads the rows as the view does, while everything else goes on.

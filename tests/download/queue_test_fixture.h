@@ -8,6 +8,7 @@
 #include <string>
 
 #include "download/download_queue.h"
+#include "support/queued_at.h"
 #include "support/recording_folder_opener.h"
 #include "support/recording_queue_monitor.h"
 #include "support/temp_folder.h"

@@ -37,13 +37,12 @@ protected:
     // As the album view does: every picture of the album becomes one entry.
     void Queue(const AlbumRecord& album) {
         HttpClient client;
-        ReadAlbumPictures(
-            client, album, album.pictureCount, [this](const std::vector<PictureRecord>& page) {
-                for (const PictureRecord& picture : page) {
-                    queue->AddEntry(picture.mediumUrl, picture.pictureUrl, picture.description,
-                                    picture.albumTitle, kBar, u"");
-                }
-            });
+        ReadAlbumPictures(client, album, album.pictureCount,
+                          [this](const std::vector<PictureRecord>& page) {
+                              for (const PictureRecord& picture : page) {
+                                  queue->AddEntry({picture, kBar, {}});
+                              }
+                          });
     }
 
     void Start(int threads) {

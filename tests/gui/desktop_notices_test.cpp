@@ -41,7 +41,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const std::u16string url =
                 server_.BaseUrlText() + u"/" + QString::number(i).toStdU16String() + u".jpg";
-            window_->AddDownload(url, url, u"图", u"相册", bars[i], u"");
+            window_->AddDownload(QueuedAt(url, u"图", u"相册", bars[i]));
         }
     }
 
@@ -99,7 +99,7 @@ TEST_F(DesktopNoticesTest, TheTaskBarEntryFollowsTheRowsDuringARun) {
     for (int i = 0; i < 2; ++i) {
         const std::u16string url =
             server_.BaseUrlText() + u"/" + QString::number(i).toStdU16String() + u".jpg";
-        window_->AddDownload(url, url, u"图", u"相册", u"风景", u"");
+        window_->AddDownload(QueuedAt(url, u"图", u"相册", u"风景"));
     }
     RunTheQueue();
     const auto halfway = std::find_if(

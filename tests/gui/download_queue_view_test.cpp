@@ -98,9 +98,8 @@ protected:
     void AddEntries(int count) {
         for (int i = 0; i < count; ++i) {
             const std::u16string url = server_.BaseUrlText() + PicturePath(firstNumber_ + i);
-            window_->AddDownload(url, url,
-                                 u"图片 " + QString::number(firstNumber_ + i).toStdU16String(),
-                                 kAlbum, kBar, u"");
+            window_->AddDownload(QueuedAt(
+                url, u"图片 " + QString::number(firstNumber_ + i).toStdU16String(), kAlbum, kBar));
         }
         firstNumber_ += count;
         Model().Flush();
@@ -194,7 +193,7 @@ TEST_F(QueueViewTest, ShowsFiveButtonsAndEightColumns) {
 TEST_F(QueueViewTest, AFailedPictureReadsFailedInRed) {
     server_.AddReply(PictureReply("<html>not here</html>", 1, {}, "text/html"));
     const std::u16string url = server_.BaseUrlText() + u"/missing.jpg";
-    window_->AddDownload(url, url, u"不见了", kAlbum, kBar, u"");
+    window_->AddDownload(QueuedAt(url, u"不见了", kAlbum, kBar));
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     Press("开始下载");
     ASSERT_TRUE(WaitFor([&] { return Enabled("开始下载"); }));
@@ -385,7 +384,7 @@ TEST_F(QueueViewTest, AHundredThousandRowsShowInOneInsertion) {
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     QSignalSpy inserted(&Model(), &QAbstractItemModel::rowsInserted);
     for (int i = 0; i < kRows; ++i) {
-        View().AddEntry(u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u"");
+        View().AddEntry(QueuedAt(u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar));
     }
     ASSERT_TRUE(WaitFor([&] { return Model().rowCount() == kRows; }, 5000));
     EXPECT_EQ(inserted.count(), 1);

@@ -21,6 +21,7 @@
 #include "settings/settings_folders.h"
 #include "skin/norm_static.h"
 #include "support/fake_desktop_services.h"
+#include "support/queued_at.h"
 #include "support/scripted_server.h"
 
 // Settings, data and download folders live in a temporary home for the whole test program, so

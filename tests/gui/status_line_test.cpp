@@ -22,7 +22,7 @@ protected:
             server.AddReply(SlowPicture());
             const std::u16string url =
                 server.BaseUrlText() + u"/slow" + QString::number(i).toStdU16String() + u".jpg";
-            window_->AddDownload(url, url, u"慢图", u"相册", u"吧", u"");
+            window_->AddDownload(QueuedAt(url, u"慢图", u"相册", u"吧"));
         }
     }
 

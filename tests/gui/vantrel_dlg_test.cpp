@@ -207,7 +207,7 @@ TEST_F(VantrelDlgTest, ClosingWhileADownloadRunsWaitsForTheWorker) {
         server.AddReply(SlowPicture());
         const std::u16string url =
             server.BaseUrlText() + u"/slow" + QString::number(i).toStdU16String() + u".jpg";
-        window_->AddDownload(url, url, u"慢图", u"相册", u"吧", u"");
+        window_->AddDownload(QueuedAt(url, u"慢图", u"相册", u"吧"));
     }
     window_->QueueView().StartDownloads();
     ASSERT_TRUE(WaitFor([&] { return window_->QueueView().BusyCount() > 0; }));

@@ -28,6 +28,7 @@
 #include "site/album_page.h"
 #include "site/picture_list.h"
 #include "site/site_urls.h"
+#include "support/queued_at.h"
 #include "support/quiet_queue_monitor.h"
 #include "support/recording_folder_opener.h"
 
@@ -89,9 +90,7 @@ void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
         ReadAlbumPictures(client, album, album.pictureCount,
                           [&queue, &album](const std::vector<PictureRecord>& pictures) {
                               for (const PictureRecord& picture : pictures) {
-                                  queue.AddEntry(picture.mediumUrl, picture.pictureUrl,
-                                                 picture.description, picture.albumTitle,
-                                                 album.barName, u"");
+                                  queue.AddEntry({picture, album.barName, {}});
                               }
                           });
     }
@@ -135,8 +134,7 @@ int main(int argc, char** argv) {
         QueueAlbums(queue, PathText(args[4]));
     } else {
         for (std::size_t i = 4; i < args.size(); ++i) {
-            queue.AddEntry(u"", PathText(args[i]), u"picture " + PathText(std::to_string(i)),
-                           u"album", u"bar", u"");
+            queue.AddEntry(QueuedAt(PathText(args[i]), u"picture " + PathText(std::to_string(i))));
         }
     }
     if (queue.RowCount() > 0) {

@@ -11,6 +11,7 @@
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "store/vantrel_store.h"
+#include "support/queued_at.h"
 #include "support/recording_folder_opener.h"
 #include "support/recording_queue_monitor.h"
 
@@ -32,8 +33,7 @@ int main(int argc, char** argv) {
     if (argc > 4 && std::string(argv[4]) == "add") {
         for (int i = 5; i < argc; ++i) {
             const std::u16string url = PathText(argv[i]);
-            queue.AddEntry(u"m", url, u"p" + PathText(std::to_string(i - 4)), u"album", u"bar",
-                           u"");
+            queue.AddEntry(QueuedAt(url, u"p" + PathText(std::to_string(i - 4))));
         }
         return 0;
     }

@@ -16,6 +16,7 @@
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "support/fake_desktop_services.h"
+#include "support/queued_at.h"
 #include "support/temp_folder.h"
 #include "views/download_queue_view.h"
 
@@ -42,9 +43,9 @@ TEST(ShutdownTest, ClosingDuringAFifteenThreadRun) {
         window->show();
         window->SetThreadCount(kThreads);
         for (int i = 0; i < kPictures; ++i) {
-            const std::u16string number = PathText(std::to_string(i));
-            window->AddDownload(u"", server.Url("/pic/slow/" + std::to_string(i)),
-                                u"picture " + number, u"album", u"bar", u"");
+            const std::u16string description = PathText("picture " + std::to_string(i));
+            window->AddDownload(
+                QueuedAt(server.Url("/pic/slow/" + std::to_string(i)), description));
         }
         window->ShowQueueAndStart();
         ASSERT_TRUE(

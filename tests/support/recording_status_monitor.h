@@ -19,13 +19,12 @@ public:
         const std::lock_guard lock(mutex_);
         statusTexts_.push_back(text);
     }
-    void AddDownload(const std::u16string& mediumUrl, const std::u16string& pictureUrl,
-                     const std::u16string& description, const std::u16string& albumTitle,
-                     const std::u16string& barName, const std::u16string& referer) override {
+    void AddDownload(const QueuedPicture& queued) override {
         {
             const std::lock_guard lock(mutex_);
-            downloads_.push_back(
-                {mediumUrl, pictureUrl, description, albumTitle, barName, referer});
+            const PictureRecord& picture = queued.picture;
+            downloads_.push_back({picture.mediumUrl, picture.pictureUrl, picture.description,
+                                  picture.albumTitle, queued.barName, queued.referer});
         }
         if (onAddDownload) {
             onAddDownload();

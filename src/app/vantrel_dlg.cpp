@@ -81,15 +81,15 @@ CVantrelDlg::~CVantrelDlg() {
 void CVantrelDlg::CreateMenu() {
     menu_ = new QMenuBar(this);
     menu_->setAccessibleName(QStringLiteral("菜单"));
-    QMenu* downloads = menu_->addMenu(QStringLiteral("下载操作"));
+    QMenu* downloads = menu_->addMenu(QStringLiteral("下载操作(&D)"));
     downloads->addAction(QStringLiteral("退出"), this, &CVantrelDlg::RequestClose);
-    QMenu* options = menu_->addMenu(QStringLiteral("选项设置"));
+    QMenu* options = menu_->addMenu(QStringLiteral("选项设置(&O)"));
     options->addAction(QStringLiteral("基本设置"), this, &CVantrelDlg::OpenBasicSettings);
     options->addAction(QStringLiteral("高级设置"), this, &CVantrelDlg::OpenAdvancedSettings);
     options->addAction(QStringLiteral("其他设置"), this, &CVantrelDlg::OpenOtherSettings);
-    QMenu* help = menu_->addMenu(QStringLiteral("帮助"));
+    QMenu* help = menu_->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(QStringLiteral("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
-    // the menu titles carry no access keys, so F10 opens the menu from the keyboard
+    // Alt and a title's key open that menu; F10 opens the first, as on other desktops
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenu, &QShortcut::activated, this, [this] {
         menu_->setFocus(Qt::ShortcutFocusReason);
@@ -100,6 +100,7 @@ void CVantrelDlg::CreateMenu() {
 void CVantrelDlg::CreatePages() {
     tabs_ = new CNormTabCtrl(this);
     tabs_->setObjectName(QStringLiteral("pages"));
+    tabs_->setAccessibleName(QStringLiteral("页面"));
     tabs_->SetBackgroundColor(kTabBackground);
 
     albumView_ = new CSearchView(tabs_);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStyleFactory>
 
+#include "skin/accessible_controls.h"
 #include "skin/skin_color.h"
 
 namespace {
@@ -131,4 +132,5 @@ void ApplyVantrelStyle(QApplication& app) {
     app.setPalette(VantrelPalette());
     app.setFont(VantrelFont());
     app.setStyleSheet(VantrelStyleSheet());
+    InstallAccessibleControls();
 }

@@ -66,6 +66,8 @@ CDownloadView::CDownloadView(QWidget* parent)
     barNameBox_->setInsertPolicy(QComboBox::NoInsert);
     barNameLabel_->setBuddy(barNameBox_);
     barNameBox_->setAccessibleName(barNameLabel_->text());
+    // the text field inside holds the focus, so a screen reader announces it by this name
+    barNameBox_->lineEdit()->setAccessibleName(barNameLabel_->text());
     totalsText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pageLabel_->setBuddy(pageEdit_);
     pageEdit_->setAccessibleName(pageLabel_->text());

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -62,16 +63,17 @@ CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
 }
 
 void CImageDlg::AddLink(const QString& text, void (CImageDlg::*action)()) {
-    auto* link = new QLabel(
-        QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>").arg(kLinkColour.name(), text),
-        this);
+    // a button drawn as a link: reached by Tab, pressed by Space, named and pressable for a
+    // screen reader
+    auto* link = new QPushButton(text, this);
     link->setObjectName(text);
-    link->setAccessibleName(text);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setFocusPolicy(Qt::TabFocus);
+    link->setProperty("link", true);
+    link->setAutoDefault(false);
+    link->setFocusPolicy(Qt::StrongFocus);
     link->setCursor(Qt::PointingHandCursor);
-    connect(link, &QLabel::linkActivated, this, [this, action] { (this->*action)(); });
-    linkLabels_.append(link);
+    link->setStyleSheet(QStringLiteral("color: %1;").arg(kLinkColour.name()));
+    connect(link, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+    linkButtons_.append(link);
 }
 
 void CImageDlg::CreatePopup(QWidget* owner) {
@@ -178,11 +180,11 @@ void CImageDlg::PlacePopup() {
     sizeLabel_->setText(
         QStringLiteral("尺寸:%1x%2").arg(naturalSize_.width()).arg(naturalSize_.height()));
     constexpr int linkX[] = {5, 70, 135, 200};
-    for (int i = 0; i < linkLabels_.size(); ++i) {
-        linkLabels_[i]->setGeometry(linkX[i], pictureHeight + 34, 60, 20);
+    for (int i = 0; i < linkButtons_.size(); ++i) {
+        linkButtons_[i]->setGeometry(linkX[i], pictureHeight + 34, 60, 20);
     }
     sizeLabel_->setVisible(links_);
-    for (QLabel* link : linkLabels_) {
+    for (QPushButton* link : linkButtons_) {
         link->setVisible(links_);
     }
     const QRect target = PopupRect();

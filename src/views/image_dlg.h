@@ -9,9 +9,11 @@
 
 class IDesktopServices;
 class QLabel;
+class QPushButton;
 
 // The preview popup beside the download queue: a saved picture scaled into a 300 x 300 box with
-// its caption over the bottom, its natural size and four links to act on the file.
+// its caption over the bottom, its natural size and four links to act on the file, each a button
+// the keyboard and a screen reader reach.
 class CImageDlg final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CImageDlg)
@@ -65,6 +67,6 @@ private:
     QString decodedPath_;
     QDateTime decodedStamp_;
     QLabel* sizeLabel_ = nullptr;
-    QList<QLabel*> linkLabels_;
+    QList<QPushButton*> linkButtons_;
     int hideTimer_ = 0;
 };

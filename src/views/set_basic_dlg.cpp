@@ -85,6 +85,8 @@ void CSetBasicDlg::BuildLayout() {
     grid->addLayout(numbers, 0, 1, 1, 2);
     auto* folderLabel = new QLabel(QStringLiteral("下载路径"), download);
     folderLabel->setBuddy(folderList_);
+    // the text field inside holds the focus, so a screen reader announces it by this name
+    folderList_->lineEdit()->setAccessibleName(folderLabel->text());
     auto* browseButton = new CNormButton(QStringLiteral("浏览"), download);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     grid->addWidget(folderLabel, 1, 0);

@@ -357,9 +357,9 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     const std::u16string address = server_.BaseUrlText() + PicturePath(1);
     desktop_.Clear();
     for (const char* link : {"查看大图", "设为壁纸", "定位此图", "复制网址"}) {
-        auto* label = preview.findChild<QLabel*>(QString::fromUtf8(link));
-        ASSERT_NE(label, nullptr) << link;
-        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(6, label->height() / 2));
+        auto* button = preview.findChild<QAbstractButton*>(QString::fromUtf8(link));
+        ASSERT_NE(button, nullptr) << link;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     const std::vector<FakeDesktopServices::Call> expected = {
         {"open", file}, {"wallpaper", file}, {"reveal", file}, {"copy", address}};

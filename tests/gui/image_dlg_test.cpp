@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -53,7 +55,9 @@ protected:
         return accepted;
     }
 
-    QLabel* Link(const char* text) { return popup_->findChild<QLabel*>(QString::fromUtf8(text)); }
+    QAbstractButton* Link(const char* text) {
+        return popup_->findChild<QAbstractButton*>(QString::fromUtf8(text));
+    }
 
     QLabel* SizeLabel() {
         for (QLabel* label : popup_->findChildren<QLabel*>()) {
@@ -71,7 +75,7 @@ protected:
     }
 
     void ClickLink(const char* text) {
-        QLabel* link = Link(text);
+        QAbstractButton* link = Link(text);
         ASSERT_NE(link, nullptr);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(6, link->height() / 2));
     }
@@ -232,6 +236,52 @@ TEST_F(ImageDlgTest, TheLinksAndThePictureActThroughTheDesktop) {
     QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(150, 215));
     QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(250, 250));
     EXPECT_TRUE(services_.Calls().empty());
+}
+
+TEST_F(ImageDlgTest, EveryLinkIsANamedButtonThatTabReachesAndAScreenReaderPresses) {
+    const QString path = MakePicture(QStringLiteral("d.png"), 600, 400);
+    ASSERT_TRUE(Show(path));
+    const char* links[] = {"查看大图", "设为壁纸", "定位此图", "复制网址"};
+    for (const char* text : links) {
+        SCOPED_TRACE(text);
+        QAbstractButton* link = Link(text);
+        ASSERT_NE(link, nullptr);
+        EXPECT_NE(link->focusPolicy() & Qt::TabFocus, 0);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(link);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), QString::fromUtf8(text));
+        EXPECT_TRUE(button->state().focusable);
+        ASSERT_NE(button->actionInterface(), nullptr);
+        EXPECT_TRUE(button->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+
+    // the popup never takes the focus from the list; its buttons follow each other for Tab
+    for (int i = 0; i + 1 < 4; ++i) {
+        QWidget* next = Link(links[i])->nextInFocusChain();
+        while (next != nullptr && !(next->focusPolicy() & Qt::TabFocus)) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, Link(links[i + 1])) << "Tab goes on from " << links[i];
+    }
+    QTest::keyClick(Link("复制网址"), Qt::Key_Space);
+    for (const char* text : {"查看大图", "设为壁纸", "定位此图"}) {
+        QAccessible::queryAccessibleInterface(Link(text))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    }
+    const std::u16string file = path.toStdU16String();
+    // a pressed button shows itself pressed for a moment before it acts
+    EXPECT_TRUE(QTest::qWaitFor([this] { return services_.Calls().size() == 4; }));
+    const std::vector<FakeDesktopServices::Call> expected = {
+        {"copy", u"http://127.0.0.1:1/forum/pic/item/7.jpg"},
+        {"open", file},
+        {"wallpaper", file},
+        {"reveal", file},
+    };
+    EXPECT_EQ(services_.Calls(), expected);
+    SaveScreenshot(*popup_, QStringLiteral("preview_link_buttons"));
 }
 
 TEST_F(ImageDlgTest, TheHandPointerShowsOnlyOverThePicture) {

@@ -245,7 +245,7 @@ TEST_F(LastingWindowTest, OtherSettingsFromTheMenuAreKeptInTheStore) {
     OpenWindow();
     QMenu* options = nullptr;
     for (QAction* action : window_->Menu().actions()) {
-        if (action->text() == QStringLiteral("选项设置")) {
+        if (action->text() == QStringLiteral("选项设置(&O)")) {
             options = action->menu();
         }
     }

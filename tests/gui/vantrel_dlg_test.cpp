@@ -73,8 +73,8 @@ TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {
     for (QAction* menu : window_->Menu().actions()) {
         menus << menu->text();
     }
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("下载操作"), QStringLiteral("选项设置"),
-                                  QStringLiteral("帮助")}));
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("下载操作(&D)"), QStringLiteral("选项设置(&O)"),
+                                  QStringLiteral("帮助(&H)")}));
     for (const char* item : {"退出", "基本设置", "高级设置", "关于Vantrel(&A)..."}) {
         EXPECT_NE(MenuItem(*window_, QString::fromUtf8(item)), nullptr) << item;
     }

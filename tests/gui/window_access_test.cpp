@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
+#include "support/queued_at.h"
 #include "views/catalog_dlg.h"
 #include "views/download_queue_view.h"
 #include "views/search_view.h"
@@ -80,8 +81,7 @@ TEST_F(WindowAccessTest, AltAndEachTitlesKeyOpenItsMenu) {
 TEST_F(WindowAccessTest, TabLeavesTheQueueListWhereTheArrowsMoveFromRowToRow) {
     for (int i = 1; i <= 3; ++i) {
         const std::u16string n = QString::number(i).toStdU16String();
-        window_->AddDownload(u"", u"http://127.0.0.1:1/" + n + u".jpg", u"图" + n, u"相册", u"吧",
-                             u"");
+        window_->AddDownload(QueuedAt(u"http://127.0.0.1:1/" + n + u".jpg", u"图" + n));
     }
     CLineColorListCtrl& list = window_->QueueView().List();
     ASSERT_TRUE(WaitFor([&] { return list.model()->rowCount() == 3; }));

@@ -18,7 +18,7 @@
 #include "support/paint_watch.h"
 #include "support/queue_run.h"
 #include "support/recording_folder_opener.h"
-#include "support/recording_status_monitor.h"
+#include "support/recording_window.h"
 #include "support/temp_folder.h"
 #include "views/download_queue_view.h"
 #include "views/queue_table_model.h"
@@ -42,10 +42,10 @@ void AddFromBackgroundThread(CDownloadQueueView& view, const std::vector<QueuedP
 
 // Milliseconds from show() until the list has painted with every row known to it.
 double ShowTable(const std::vector<QueuedPicture>& texts) {
-    RecordingStatusMonitor previews;
+    RecordingWindow previews;
     BenchMonitor monitor;
     RecordingFolderOpener folders;
-    CDownloadQueueView view(previews, monitor, folders);
+    CDownloadQueueView view(previews, previews, monitor, folders);
     view.resize(1000, 640);
     AddFromBackgroundThread(view, texts);
     const int rows = static_cast<int>(texts.size());

@@ -104,8 +104,8 @@ void CVantrelDlg::CreatePages() {
     tabs_->SetBackgroundColor(kTabBackground);
 
     albumView_ = new CSearchView(tabs_);
-    albumView_->SetMonitor(this);
-    queueView_ = new CDownloadQueueView(*this, *this, folderOpener_, tabs_, store_);
+    albumView_->SetWindow(this, this);
+    queueView_ = new CDownloadQueueView(*this, *this, *this, folderOpener_, tabs_, store_);
     tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
     tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
@@ -265,10 +265,6 @@ void CVantrelDlg::ShowPreview(const std::u16string& caption, const std::u16strin
     } else {
         QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
     }
-}
-
-void CVantrelDlg::ClearQueue() {
-    queueView_->ClearList();
 }
 
 void CVantrelDlg::OpenBasicSettings() {

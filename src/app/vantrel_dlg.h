@@ -10,10 +10,12 @@
 #include "app/folder_opener_adapter.h"
 #include "app/queue_desktop_report.h"
 #include "app/status_feed.h"
-#include "app/status_monitor.h"
 #include "download/queue_monitor.h"
 #include "skin/gray_dialog_ex.h"
 #include "skin/norm_static.h"
+#include "views/preview_popup.h"
+#include "views/queue_commands.h"
+#include "views/status_line.h"
 
 class CDownloadQueueView;
 class CImageDlg;
@@ -27,7 +29,11 @@ class VantrelStore;
 // The program's one window: the album page and the queue page on two tabs, the status line and
 // the menu, and the hidden preview popup. The views and the download queue report to it, and it
 // does not close while a download worker is busy.
-class CVantrelDlg final : public CGrayDialogEx, public IStatusMonitor, public IQueueMonitor {
+class CVantrelDlg final : public CGrayDialogEx,
+                          public IStatusLine,
+                          public IQueueCommands,
+                          public IPreviewPopup,
+                          public IQueueMonitor {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CVantrelDlg)
 
@@ -44,19 +50,20 @@ public:
                          VantrelStore* store = nullptr, IDesktopNotices* notices = nullptr);
     ~CVantrelDlg() override;
 
+    // the download queue's reports
     void NotifyRunBegins() override;
     void ReportCount(int count) override;
     void ReportTransfer(const std::u16string& text) override;
     void ShowWorkerStatus(const std::u16string& text) override;
     void ReportRunEnd(const RunEnded& ended) override;
     void NotifyQueueStopped() override;
+    // the views' status line, queue commands and preview popup
     void SetStatusText(const std::u16string& text) override;
     void AddDownload(const QueuedPicture& queued) override;
     void SetThreadCount(int count) override;
     void ShowQueueAndStart() override;
     void ShowPreview(const std::u16string& caption, const std::u16string& filePath,
                      const std::u16string& webAddress, QWidget* anchor, bool links) override;
-    void ClearQueue() override;
 
     // The close button and "退出": closes at once unless a download worker is busy.
     void RequestClose();

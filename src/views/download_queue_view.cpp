@@ -5,14 +5,15 @@
 #include <QMouseEvent>
 #include <QThread>
 
-#include "app/status_monitor.h"
 #include "download/download_queue.h"
 #include "download/download_settings.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_button.h"
 #include "views/plain_text_delegate.h"
+#include "views/preview_popup.h"
 #include "views/progress_delegate.h"
 #include "views/queue_table_model.h"
+#include "views/status_line.h"
 
 namespace {
 
@@ -36,10 +37,12 @@ constexpr ColumnWidth kColumnWidths[] = {
 
 }  // namespace
 
-CDownloadQueueView::CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor,
-                                       IFolderOpener& folders, QWidget* parent, VantrelStore* store)
+CDownloadQueueView::CDownloadQueueView(IStatusLine& statusLine, IPreviewPopup& preview,
+                                       IQueueMonitor& queueMonitor, IFolderOpener& folders,
+                                       QWidget* parent, VantrelStore* store)
     : CGrayDialogEx(parent, Qt::Widget),
-      monitor_(monitor),
+      statusLine_(statusLine),
+      preview_(preview),
       queue_(std::make_unique<DownloadQueue>(queueMonitor, folders, store)),
       model_(std::make_unique<QueueTableModel>(static_cast<QueueRowSource&>(*this))) {
     setAccessibleName(QStringLiteral("下载队列"));
@@ -118,7 +121,7 @@ void CDownloadQueueView::StartDownloads() {
 
 void CDownloadQueueView::PauseDownloads() {
     queue_->PauseDownloads();
-    monitor_.SetStatusText(u"暂停....");
+    statusLine_.SetStatusText(u"暂停....");
 }
 
 void CDownloadQueueView::ResumeDownloads() {
@@ -127,7 +130,7 @@ void CDownloadQueueView::ResumeDownloads() {
 
 void CDownloadQueueView::CancelDownloads() {
     queue_->CancelDownloads();
-    monitor_.SetStatusText(u"取消....");
+    statusLine_.SetStatusText(u"取消....");
 }
 
 void CDownloadQueueView::ClearList() {
@@ -217,10 +220,10 @@ void CDownloadQueueView::HotRow(int row) {
     const std::u16string description = queue_->CellText(index, kTaskColumn);
     const std::u16string target = queue_->CellText(index, kTargetColumn);
     if (target.empty()) {
-        monitor_.ShowPreview({}, {}, {}, list_, true);
+        preview_.ShowPreview({}, {}, {}, list_, true);
         return;
     }
-    monitor_.ShowPreview(description, target, queue_->PictureUrl(index), list_, true);
+    preview_.ShowPreview(description, target, queue_->PictureUrl(index), list_, true);
 }
 
 void CDownloadQueueView::OpenRowMenu(int row, const QPoint& globalPos) {

@@ -13,8 +13,9 @@ class CLineColorListCtrl;
 class CNormButton;
 class DownloadQueue;
 class IFolderOpener;
+class IPreviewPopup;
 class IQueueMonitor;
-class IStatusMonitor;
+class IStatusLine;
 class QMenu;
 class QueueTableModel;
 class VantrelStore;
@@ -27,10 +28,12 @@ class CDownloadQueueView final : public CGrayDialogEx, private IQueueSink, priva
     Q_DISABLE_COPY_MOVE(CDownloadQueueView)
 
 public:
-    // The queue reports to queueMonitor and opens folders with folders; previews go to monitor.
-    // With a store the queue lasts in it (see DownloadQueue).
-    CDownloadQueueView(IStatusMonitor& monitor, IQueueMonitor& queueMonitor, IFolderOpener& folders,
-                       QWidget* parent = nullptr, VantrelStore* store = nullptr);
+    // The queue reports to queueMonitor and opens folders with folders; the page's own texts go
+    // to statusLine and a hovered row's picture to preview. With a store the queue lasts in it
+    // (see DownloadQueue).
+    CDownloadQueueView(IStatusLine& statusLine, IPreviewPopup& preview, IQueueMonitor& queueMonitor,
+                       IFolderOpener& folders, QWidget* parent = nullptr,
+                       VantrelStore* store = nullptr);
     ~CDownloadQueueView() override;
 
     // Any thread.
@@ -72,7 +75,8 @@ private:
     void HotRow(int row);
     void OpenRowMenu(int row, const QPoint& globalPos);
 
-    IStatusMonitor& monitor_;
+    IStatusLine& statusLine_;
+    IPreviewPopup& preview_;
     std::unique_ptr<DownloadQueue> queue_;
     std::unique_ptr<QueueTableModel> model_;
     CLineColorListCtrl* list_ = nullptr;

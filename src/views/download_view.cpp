@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "app/status_monitor.h"
 #include "net/http_client.h"
 #include "platform/to_qstring.h"
 #include "settings/settings.h"
@@ -28,7 +27,9 @@
 #include "tasks/thread_pool.h"
 #include "views/image_tree_ctrl.h"
 #include "views/one_key_param_dlg.h"
+#include "views/queue_commands.h"
 #include "views/settings_file_notice.h"
+#include "views/status_line.h"
 #include "views/update_image_task.h"
 
 namespace {
@@ -123,9 +124,10 @@ void CDownloadView::SetUpList() {
     list_->CreateImageList();
 }
 
-void CDownloadView::SetMonitor(IStatusMonitor* monitor) {
-    monitor_ = monitor;
-    list_->SetMonitor(monitor);
+void CDownloadView::SetWindow(IStatusLine* statusLine, IQueueCommands* queue) {
+    statusLine_ = statusLine;
+    queueCommands_ = queue;
+    list_->SetStatusLine(statusLine);
 }
 
 void CDownloadView::FocusBarName() {
@@ -323,9 +325,9 @@ void CDownloadView::RunOneKeyPages(const PageRun& run) {
     QueueOneKey(*client_, run.barName, run.wanted, albums_, totals_, AddPictureFunction(),
                 StopQueueingFunction());
     ShowTotals();
-    if (!Stopping() && monitor_ != nullptr) {
+    if (!Stopping() && queueCommands_ != nullptr) {
         SetStatus(QStringLiteral("添加完成，开始下载"));
-        monitor_->ShowQueueAndStart();
+        queueCommands_->ShowQueueAndStart();
     }
 }
 
@@ -350,9 +352,9 @@ void CDownloadView::RunDownloadThread() {
             QueueAlbum(album, album.pictureCount);
         }
     }
-    if (!Stopping() && monitor_ != nullptr) {
+    if (!Stopping() && queueCommands_ != nullptr) {
         SetStatus(QStringLiteral("添加完成，开始下载"));
-        monitor_->ShowQueueAndStart();
+        queueCommands_->ShowQueueAndStart();
     }
 }
 
@@ -362,10 +364,10 @@ void CDownloadView::QueueAlbum(const AlbumRecord& album, std::int32_t limit) {
 
 QueuePicture CDownloadView::AddPictureFunction() {
     return [this](const PictureRecord& picture, const std::u16string& barName) {
-        if (monitor_ == nullptr) {
+        if (queueCommands_ == nullptr) {
             return;
         }
-        monitor_->AddDownload({picture, barName, list_->GetReferer()});
+        queueCommands_->AddDownload({picture, barName, list_->GetReferer()});
         SetStatus(QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
     };
 }
@@ -429,8 +431,8 @@ void CDownloadView::ApplyBasicSettings(const CSetBasicDlg& dialog) {
     settings.setTimeoutSeconds(values.timeoutSeconds);
     settings.setReserved(values.reserved);
     settings.setDownloadFolder(folder);
-    if (monitor_ != nullptr) {
-        monitor_->SetThreadCount(values.threadCount);
+    if (queueCommands_ != nullptr) {
+        queueCommands_->SetThreadCount(values.threadCount);
     }
     AddFolderHistory(settings, folder);
     TellSettingsFileResult(this, SaveSettings(settings));
@@ -444,7 +446,7 @@ void CDownloadView::ApplyClientTimeouts() {
 }
 
 void CDownloadView::SetStatus(const QString& text) {
-    if (monitor_ != nullptr) {
-        monitor_->SetStatusText(text.toStdU16String());
+    if (statusLine_ != nullptr) {
+        statusLine_->SetStatusText(text.toStdU16String());
     }
 }

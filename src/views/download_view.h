@@ -18,7 +18,8 @@ class CNormButton;
 class CNormStatic;
 class COneKeyParamDlg;
 class HttpClient;
-class IStatusMonitor;
+class IQueueCommands;
+class IStatusLine;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -37,7 +38,8 @@ public:
     explicit CDownloadView(QWidget* parent = nullptr);
     ~CDownloadView() override;
 
-    void SetMonitor(IStatusMonitor* monitor);
+    // Where the view and its list show texts, and where it queues pictures; set by the window.
+    void SetWindow(IStatusLine* statusLine, IQueueCommands* queue);
     // Where a user starts: typing a bar name. Call once the page has its final parent.
     void FocusBarName();
     CImageTreeCtrl& ImageList() { return *list_; }
@@ -131,7 +133,8 @@ private:
     AlbumTotals totals_;
     std::vector<AlbumRecord> albums_;
 
-    IStatusMonitor* monitor_ = nullptr;
+    IStatusLine* statusLine_ = nullptr;
+    IQueueCommands* queueCommands_ = nullptr;
     std::atomic<bool> stopping_{false};
     bool busy_ = false;
     StopWhenAsked stopStatus_{stopping_};

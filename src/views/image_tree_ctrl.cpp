@@ -6,11 +6,11 @@
 #include <QListView>
 #include <QStandardItemModel>
 
-#include "app/status_monitor.h"
 #include "net/http_client.h"
 #include "platform/to_qstring.h"
 #include "views/call_on_ui.h"
 #include "views/make_thumbnail.h"
+#include "views/status_line.h"
 #include "views/stop_when_asked.h"
 
 namespace {
@@ -180,8 +180,8 @@ void CImageTreeCtrl::SetRowImage(int row, const QPixmap& image) {
 }
 
 void CImageTreeCtrl::SetStatus(const QString& text) const {
-    if (monitor_ != nullptr) {
-        monitor_->SetStatusText(text.toStdU16String());
+    if (statusLine_ != nullptr) {
+        statusLine_->SetStatusText(text.toStdU16String());
     }
 }
 

@@ -13,7 +13,7 @@
 #include "skin/color_list_ctrl.h"
 #include "tasks/default_mutex.h"
 
-class IStatusMonitor;
+class IStatusLine;
 
 // The album list: one row per album of the page shown, as 100 x 100 cover thumbnails with the
 // album's number and title under them or as a five-column report. Albums handed over from a
@@ -31,7 +31,7 @@ public:
 
     explicit CImageTreeCtrl(QWidget* parent = nullptr);
 
-    void SetMonitor(IStatusMonitor* monitor) { monitor_ = monitor; }
+    void SetStatusLine(IStatusLine* statusLine) { statusLine_ = statusLine; }
     void CreateImageList();
     void SetListMode(std::int32_t mode) { listMode_.store(mode, std::memory_order_relaxed); }
     std::int32_t ListMode() const { return listMode_.load(std::memory_order_relaxed); }
@@ -73,7 +73,7 @@ private:
     std::deque<AlbumRecord> pendingAlbums_;
     std::atomic<std::int32_t> listMode_{kThumbnails};
     std::atomic<bool> stopped_{false};
-    IStatusMonitor* monitor_ = nullptr;
+    IStatusLine* statusLine_ = nullptr;
     const std::u16string referer_;
     QPixmap placeholder_;
     // counts ClearAlbums calls, so a cover fetched for a cleared row is not put on its successor;

@@ -15,7 +15,7 @@
 
 #include "gui/screenshot.h"
 #include "support/fake_desktop_services.h"
-#include "support/recording_status_monitor.h"
+#include "support/recording_window.h"
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
 #include "views/image_tree_ctrl.h"
@@ -64,14 +64,14 @@ bool ShowsLine(const QImage& shown, const QImage& picture, int line) {
     return false;
 }
 
-CImageTreeCtrl* MakeList(QWidget* parent, RecordingStatusMonitor* monitor) {
+CImageTreeCtrl* MakeList(QWidget* parent, RecordingWindow* monitor) {
     auto* list = new CImageTreeCtrl(parent);
     list->SetCheckBoxes(true);
     for (int column = 0; column < 5; ++column) {
         list->InsertColumn(column, QString::number(column), 100);
     }
     list->CreateImageList();
-    list->SetMonitor(monitor);
+    list->SetStatusLine(monitor);
     list->resize(400, 260);
     list->show();
     return list;
@@ -82,7 +82,7 @@ TEST(HighDensityTest, ThePlaceholderIsDrawnAtTheScreensDensity) {
     EXPECT_EQ(placeholder.size(), QSize(2 * kThumbnailSide, 2 * kThumbnailSide));
     EXPECT_EQ(placeholder.devicePixelRatio(), 2.0);
 
-    RecordingStatusMonitor monitor;
+    RecordingWindow monitor;
     QWidget owner;
     CImageTreeCtrl* list = MakeList(&owner, &monitor);
     owner.show();
@@ -116,7 +116,7 @@ TEST(HighDensityTest, ThumbnailsAreDrawnAtTheScreensDensity) {
         ScriptedServer::Whole("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
                               std::to_string(png.size()) + "\r\n\r\n" + png.toStdString()));
 
-    RecordingStatusMonitor monitor;
+    RecordingWindow monitor;
     QWidget owner;
     CImageTreeCtrl& list = *MakeList(&owner, &monitor);
     owner.show();

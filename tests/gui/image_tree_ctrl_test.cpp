@@ -17,7 +17,7 @@
 #include <QStandardItemModel>
 
 #include "gui/screenshot.h"
-#include "support/recording_status_monitor.h"
+#include "support/recording_window.h"
 #include "support/scripted_server.h"
 #include "views/make_thumbnail.h"
 
@@ -170,7 +170,7 @@ protected:
             list_.InsertColumn(column, QString::number(column), 100);
         }
         list_.CreateImageList();
-        list_.SetMonitor(&monitor_);
+        list_.SetStatusLine(&monitor_);
         list_.resize(760, 300);
         list_.show();
     }
@@ -208,7 +208,7 @@ protected:
     }
 
     ScriptedServer server_;
-    RecordingStatusMonitor monitor_;
+    RecordingWindow monitor_;
     CImageTreeCtrl list_;
 };
 

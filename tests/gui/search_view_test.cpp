@@ -36,7 +36,7 @@
 #include "site/picture_list.h"
 #include "site/site_urls.h"
 #include "skin/skinned_message_box.h"
-#include "support/recording_status_monitor.h"
+#include "support/recording_window.h"
 #include "support/sample_site_suite.h"
 #include "support/scripted_server.h"
 #include "support/wait_until.h"
@@ -46,7 +46,7 @@
 
 namespace {
 
-using Download = RecordingStatusMonitor::Download;
+using Download = RecordingWindow::Download;
 
 constexpr std::chrono::seconds kViewWait(20);
 
@@ -95,7 +95,7 @@ protected:
         GetSettings().setDisplayMode(0);
         window_.resize(960, 720);
         view_ = new CSearchView(&window_);
-        view_->SetMonitor(&monitor_);
+        view_->SetWindow(&monitor_, &monitor_);
         view_->resize(window_.size());
         view_->show();
         window_.show();
@@ -185,7 +185,7 @@ protected:
     }
 
     static QTemporaryDir* home_;
-    RecordingStatusMonitor monitor_;
+    RecordingWindow monitor_;
     QWidget window_;
     CSearchView* view_ = nullptr;
 };
@@ -427,7 +427,7 @@ TEST_F(SearchViewTest, TheCatalogueHandsItsBarToTheBarNameWithoutReadingAPage) {
         return BarListPage{{u"山水吧", u"城市"}, 1};
     };
     view_ = new CSearchView(&window_, source);
-    view_->SetMonitor(&monitor_);
+    view_->SetWindow(&monitor_, &monitor_);
     view_->show();
 
     // the dialog runs modally: a timer plays the user inside it

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/status_monitor.h"
+#include "views/preview_popup.h"
+#include "views/queue_commands.h"
+#include "views/status_line.h"
 
-// The main window as the album view reaches it: status texts, downloads handed over and queue
-// starts, recorded; safe from every thread.
-class RecordingStatusMonitor final : public IStatusMonitor {
+// The main window as the views reach it: status texts, downloads handed over and queue starts,
+// recorded, previews dropped; safe from every thread.
+class RecordingWindow final : public IStatusLine, public IQueueCommands, public IPreviewPopup {
 public:
     using Download = std::array<std::u16string, 6>;
 
@@ -34,7 +36,6 @@ public:
     void ShowQueueAndStart() override { ++queueStarts; }
     void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
                      bool) override {}
-    void ClearQueue() override {}
 
     std::vector<std::u16string> StatusTexts() const {
         const std::lock_guard lock(mutex_);

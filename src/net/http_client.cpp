@@ -101,7 +101,7 @@ int HttpClient::Get(const std::u16string& url, bool resetLocalPort, bool followL
     std::string location = FindHeader("Location");
     for (int hops = 0; !location.empty(); ++hops) {
         if (hops == kMaxRedirects) {
-            return -1;
+            return Fail(TransferFailure::TooManyRedirects);
         }
         current = ResolveLocation(current, location);
         if (Exchange(current, false) != 0) {
@@ -140,10 +140,11 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
     encodedBody_ = false;
     interrupted_ = false;
     headParser_.Reset();
+    failure_ = {};
     announcedLength_ = 0;
     const std::optional<HttpAddress> address = HttpAddress::Parse(url);
     if (!address) {
-        return -1;
+        return Fail(TransferFailure::BadAddress);
     }
     int result = 0;
     try {
@@ -153,7 +154,11 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
                 socket_.ResetLocalPort();
             }
             socket_.Create();
-            if (address->port != 0 && socket_.Connect(GbkBytes(address->host), address->port)) {
+            if (address->port == 0) {
+                Fail(TransferFailure::BadAddress);
+            } else if (!socket_.Connect(GbkBytes(address->host), address->port)) {
+                Fail(socket_.ConnectFailure());
+            } else {
                 socket_.Send(request.data(), static_cast<int>(request.size()), 0);
                 if (sink_ != nullptr) {
                     sink_->Prepare();
@@ -161,19 +166,41 @@ int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {
                 result = ReceiveResponse();
             }
         } catch (const RootException& error) {
+            // the socket throws for time-outs only
             interrupted_ = true;
+            Fail(TransferFailure::TimedOut);
             if (!Take(GbkBytes(error.Message()))) {
-                result = -1;
+                result = FailDecoding();
             }
         }
     } catch (const std::bad_alloc&) {
-        result = -1;  // this exchange fails; the process goes on
+        result = Fail(TransferFailure::TooLarge);  // this exchange fails; the process goes on
     }
     socket_.Close();
-    if (result != 0 || (status_ != nullptr && status_->ShouldStop())) {
+    if (status_ != nullptr && status_->ShouldStop()) {
+        failure_ = {};  // abandoned on request, not failed
         return -1;
     }
-    return decoder_.Finished() ? 0 : -1;
+    if (result != 0) {
+        return -1;
+    }
+    if (!headParser_.HeadFound() || !BodyIsComplete()) {
+        Fail(TransferFailure::Cut);
+    }
+    return decoder_.Finished() ? 0 : Fail(TransferFailure::Cut);
+}
+
+int HttpClient::Fail(TransferFailure kind) {
+    if (!failure_.Failed()) {
+        failure_.kind = kind;
+    }
+    return -1;
+}
+
+int HttpClient::FailDecoding() {
+    const TransferFailure refusal = decoder_.Failure();
+    const bool memoryRefused = refusal == TransferFailure::CannotWrite && sink_ == nullptr;
+    return Fail(memoryRefused ? TransferFailure::TooLarge : refusal);
 }
 
 std::string HttpClient::BuildRequest(const HttpAddress& address) const {
@@ -214,7 +241,7 @@ int HttpClient::ReceiveResponse() {
     const char* block = nullptr;
     int received = socket_.ReceiveInPlace(block, kReceiveSize, 0);
     if (received < 0) {
-        return -1;
+        return Fail(TransferFailure::Cut);
     }
     TransferPace pace(socket_.ReadTimeout());
     while (received > 0) {
@@ -224,19 +251,27 @@ int HttpClient::ReceiveResponse() {
         const std::string_view piece(block, static_cast<std::size_t>(received));
         if (!headParser_.HeadFound()) {
             head_.append(piece);
-            if (!ParseHead() || (!headParser_.HeadFound() && head_.size() > kMaxHeadBytes)) {
-                return -1;
+            if (!ParseHead()) {
+                return FailDecoding();
+            }
+            if (!headParser_.HeadFound() && head_.size() > kMaxHeadBytes) {
+                return Fail(TransferFailure::TooLarge);
             }
         } else {
             if (!decoder_.Feed(piece)) {
-                return -1;
+                return FailDecoding();
             }
             ReportProgress();
         }
         if (!pace.Keeps(piece.size(), socket_.LastArrival())) {
-            return -1;
+            return Fail(TransferFailure::TimedOut);
         }
         received = socket_.ReceiveInPlace(block, kReceiveSize, 0);
+    }
+    if (received < 0) {
+        // an error after the first receive ends the data, as described, but not as a whole body
+        interrupted_ = true;
+        Fail(TransferFailure::Cut);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "net/receive_buffer.h"
 #include "net/response_head_parser.h"
 #include "net/time_socket.h"
+#include "net/transfer_failure.h"
 
 struct HttpAddress;
 
@@ -68,6 +69,13 @@ public:
     // Whether the last response's head arrived whole: false after a refused or reset
     // connection, a time-out before the head, or data without a blank line.
     bool HeadArrived() const { return headParser_.HeadFound(); }
+    // The last response's status code, from its status line; 0 when no head arrived or its line
+    // carries none.
+    int StatusCode() const { return headParser_.StatusCode(); }
+    // Why the last Get did not bring a whole answer: set whenever it answered -1 or the head or
+    // the body fell short, whatever the described result; None after a whole answer, whatever its
+    // status, and after a stop.
+    const FailureReason& Failure() const { return failure_; }
 
 private:
     int Exchange(const std::u16string& url, bool resetLocalPort);
@@ -80,6 +88,10 @@ private:
     // A received piece goes to the head until it is whole, then to the body; false fails.
     bool Take(std::string_view piece);
     void ReportProgress();
+    // Keeps the first reason an exchange fails for; answers -1.
+    int Fail(TransferFailure kind);
+    // The decoder's refusal in the words of this client's body: one held in memory is too large.
+    int FailDecoding();
 
     HeaderList responseHeaders_;
     CookieJar cookies_;
@@ -91,6 +103,7 @@ private:
     IBodySink* sink_ = nullptr;
     IDownloadStatus* status_ = nullptr;
     ResponseHeadParser headParser_;
+    FailureReason failure_;
     int announcedLength_ = 0;
     bool encodedBody_ = false;
     bool interrupted_ = false;  // a socket failure ended the last exchange

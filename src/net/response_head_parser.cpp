@@ -14,6 +14,7 @@ constexpr std::size_t kUsualHeaderCount = 12;
 void ResponseHeadParser::Reset() {
     headFound_ = false;
     searchFrom_ = 0;
+    statusCode_ = 0;
 }
 
 bool ResponseHeadParser::ParseHead(std::string& body, HeaderList& headers) {
@@ -26,10 +27,32 @@ bool ResponseHeadParser::ParseHead(std::string& body, HeaderList& headers) {
         searchFrom_ = body.size() < kHeadEnd.size() ? 0 : body.size() - (kHeadEnd.size() - 1);
         return false;
     }
+    statusCode_ = StatusCodeOf(std::string_view(body).substr(0, end));
     SplitHeaderLines(std::string_view(body).substr(0, end), headers);
     body.erase(0, end + kHeadEnd.size());
     headFound_ = true;
     return true;
+}
+
+int ResponseHeadParser::StatusCodeOf(std::string_view head) {
+    const std::string_view line = head.substr(0, head.find(kLineEnd));
+    if (!line.starts_with("HTTP/")) {
+        return 0;
+    }
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || line.size() < blank + 4) {
+        return 0;
+    }
+    const std::string_view digits = line.substr(blank + 1, 3);
+    const bool ended = line.size() == blank + 4 || line[blank + 4] == ' ';
+    int code = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return 0;
+        }
+        code = code * 10 + (digit - '0');
+    }
+    return ended ? code : 0;
 }
 
 void ResponseHeadParser::SplitHeaderLines(std::string_view head, HeaderList& headers) {

@@ -18,10 +18,15 @@ public:
     // Once body holds "\r\n\r\n": appends the header lines to headers, leaves only what follows
     // the head in body and answers true. Before that, changes nothing and answers false.
     bool ParseHead(std::string& body, HeaderList& headers);
+    // The three-digit code of the head's status line ("HTTP/1.1 404 Not Found" gives 404); 0
+    // before the head or when the line has none.
+    int StatusCode() const { return statusCode_; }
 
 private:
     static void SplitHeaderLines(std::string_view head, HeaderList& headers);
+    static int StatusCodeOf(std::string_view head);
 
     bool headFound_ = false;
     std::size_t searchFrom_ = 0;
+    int statusCode_ = 0;
 };

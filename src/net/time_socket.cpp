@@ -81,6 +81,23 @@ bool NumericAddress(const std::string& host, int port, sockaddr_storage& address
     return false;
 }
 
+TransferFailure ConnectErrorKind(int error) {
+    switch (error) {
+        case ECONNREFUSED:
+            return TransferFailure::Refused;
+        case ENETUNREACH:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case EHOSTDOWN:
+        case EADDRNOTAVAIL:
+            return TransferFailure::Unreachable;
+        case ETIMEDOUT:
+            return TransferFailure::TimedOut;
+        default:
+            return TransferFailure::Other;
+    }
+}
+
 struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
@@ -124,6 +141,7 @@ bool TimeSocket::Open(int family) {
 }
 
 bool TimeSocket::Connect(const std::string& host, int port) {
+    connectFailure_ = TransferFailure::None;
     const auto deadline = DeadlineAfter(connectTimeoutMs_);
     bool fresh = fd_ >= 0;
     sockaddr_storage numeric;
@@ -142,6 +160,7 @@ bool TimeSocket::Connect(const std::string& host, int port) {
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        connectFailure_ = TransferFailure::UnknownHost;
         return false;
     }
     std::unique_ptr<addrinfo, AddressListDeleter> list(found);
@@ -158,6 +177,7 @@ bool TimeSocket::ConnectOver(const sockaddr* address, socklen_t length, bool& fr
                              const std::optional<Clock::time_point>& deadline) {
     // the socket Create made serves the first address of its family; any other needs its own
     if ((!fresh || family_ != address->sa_family) && !Open(address->sa_family)) {
+        connectFailure_ = TransferFailure::Other;
         return false;
     }
     fresh = false;
@@ -170,10 +190,12 @@ bool TimeSocket::ConnectTo(const sockaddr* address, socklen_t length,
         return true;
     }
     if (errno != EINPROGRESS && errno != EINTR) {
+        connectFailure_ = ConnectErrorKind(errno);
         return false;
     }
     const short events = WaitUntil(fd_, POLLOUT, deadline);
     if (events == 0) {
+        connectFailure_ = TransferFailure::TimedOut;
         return false;
     }
     // writable without an error or a hang-up only once the handshake is done: nothing to ask
@@ -182,7 +204,13 @@ bool TimeSocket::ConnectTo(const sockaddr* address, socklen_t length,
     }
     int error = 0;
     socklen_t size = sizeof error;
-    return getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        connectFailure_ = ConnectErrorKind(error);
+    }
+    return error == 0;
 }
 
 int TimeSocket::Send(const char* data, int length, int flags) {

@@ -8,6 +8,8 @@
 
 #include <sys/socket.h>
 
+#include "net/transfer_failure.h"
+
 // A TCP client socket whose connect, receive and send each give up after their own time-out.
 // A connect that fails or times out answers false; a receive or send that times out throws
 // RootException; a send to a peer that has gone answers an error, never a signal.
@@ -33,6 +35,8 @@ public:
     bool Create();
     // Resolves host (a name or an IPv4/IPv6 literal) and tries each address in turn.
     bool Connect(const std::string& host, int port);
+    // Why the last Connect failed: the last address's refusal, or the name that did not resolve.
+    TransferFailure ConnectFailure() const { return connectFailure_; }
 
     // All bytes go out unless the peer fails; answers the bytes sent or -1.
     virtual int Send(const char* data, int length, int flags);
@@ -59,6 +63,7 @@ private:
 
     int fd_ = -1;
     int family_ = 0;
+    TransferFailure connectFailure_ = TransferFailure::None;
     bool resetLocalPort_ = false;
     bool abortiveClose_ = false;
     int connectTimeoutMs_ = 30000;

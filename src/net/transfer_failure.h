@@ -18,6 +18,13 @@ enum class TransferFailure : int32_t {
     NotAnImage,
     NoSpace,
     CannotWrite,
+    // the host's name did not resolve
+    UnknownHost,
+    // an address the exchange cannot take: no host, a bad port, a scheme it does not speak
+    BadAddress,
+    TooManyRedirects,
+    // a gzip or deflate body that does not inflate
+    Undecodable,
     Other,
 };
 
@@ -25,7 +32,9 @@ struct FailureReason {
     TransferFailure kind = TransferFailure::None;
     // the answer's status, for HttpStatus
     int httpStatus = 0;
+    // the place, the peer's words or the library's reason
     std::string detail;
 
+    bool Failed() const { return kind != TransferFailure::None; }
     bool operator==(const FailureReason&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/failure_words.h"
 #include "cli/json_text.h"
 #include "cli/terminal_text.h"
 
@@ -60,7 +61,7 @@ std::string PictureJson(const FinishedPicture& picture) {
            "," + Field("time", cells[kTimeColumn]) + "," +
            Field("sequence", cells[kSequenceColumn]) + "," + Field("path", cells[kTargetColumn]) +
            "," + Count("bytes", picture.bytes) + "," + Field("status", cells[kProgressColumn]) +
-           "}\n";
+           ",\"reason\":" + JsonString(FromUtf8(FailureWords(picture.failure))) + "}\n";
 }
 
 std::string SummaryJson(const RunSummary& summary) {
@@ -87,7 +88,8 @@ std::string SummaryLine(const RunSummary& summary) {
 }
 
 std::string FailureLine(const FinishedPicture& picture) {
+    const std::string reason = FailureWords(picture.failure);
     return "vantrel-get: 失败 " + ToUtf8(picture.cells[kSequenceColumn]) + " " +
            ToUtf8(picture.cells[kTaskColumn]) + " -> " + ToUtf8(picture.cells[kTargetColumn]) +
-           "\n";
+           (reason.empty() ? std::string() : " (" + reason + ")") + "\n";
 }

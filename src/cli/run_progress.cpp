@@ -60,6 +60,7 @@ FinishedPicture RunProgress::Picture(DownloadQueue& queue, const FinishedRow& fi
         picture.cells[static_cast<std::size_t>(column)] = queue.CellText(finished.row, column);
     }
     picture.bytes = finished.bytes;
+    picture.failure = queue.Failure(finished.row);
     return picture;
 }
 

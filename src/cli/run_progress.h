@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "download/row_status.h"
+#include "net/transfer_failure.h"
 
 class DownloadQueue;
 
@@ -21,6 +22,7 @@ struct FinishedRow {
 struct FinishedPicture {
     std::array<std::u16string, kColumnCount> cells;
     std::uint64_t bytes = 0;
+    FailureReason failure;
 };
 
 // What the queue's rows say of a run, gathered from the rows that changed since the last look.

@@ -88,6 +88,7 @@ public:
     std::size_t RowCount() const { return rows_.Count(); }
     std::u16string CellText(std::size_t row, int column) const;
     RowProgress Progress(std::size_t row) const { return rows_.Progress(row); }
+    FailureReason Failure(std::size_t row) const { return rows_.Failure(row); }
     std::u16string PictureUrl(std::size_t row) const;
     RowChanges TakeRowChanges();
 

@@ -19,29 +19,54 @@ DownloadRow::Lock::~Lock() {
 
 void DownloadRow::Write(const Report& report, const std::u16string& target) {
     const bool final = IsFinal(report.status);
-    // packed, and the old target freed, outside the lock
+    // packed, and the old target and reason freed, outside the lock
     PackedTexts packed = final ? PackedTexts({target}) : PackedTexts();
+    std::unique_ptr<const FailureReason> oldFailure;
     {
         Lock lock(*this);
         report_ = report;
         if (final) {
             std::swap(target_, packed);
+            std::swap(failure_, oldFailure);
         }
     }
 }
 
+void DownloadRow::Fail(const Report& report, const std::u16string& target,
+                       const FailureReason& reason) {
+    PackedTexts packed({target});
+    std::unique_ptr<const FailureReason> failure = std::make_unique<const FailureReason>(reason);
+    Lock lock(*this);
+    report_ = report;
+    report_.status = RowStatus::Failed;
+    std::swap(target_, packed);
+    std::swap(failure_, failure);
+}
+
 void DownloadRow::Reset() {
     PackedTexts old;
+    std::unique_ptr<const FailureReason> oldFailure;
     Lock lock(*this);
     report_ = Report();
     std::swap(target_, old);
+    std::swap(failure_, oldFailure);
 }
 
 void DownloadRow::Restore(const Report& report, const std::u16string& target) {
     PackedTexts packed({target});
+    std::unique_ptr<const FailureReason> oldFailure;
     Lock lock(*this);
     report_ = report;
     std::swap(target_, packed);
+    std::swap(failure_, oldFailure);
+}
+
+FailureReason DownloadRow::Failure() const {
+    const Lock lock(*this);
+    if (report_.status != RowStatus::Failed || failure_ == nullptr) {
+        return {};
+    }
+    return *failure_;
 }
 
 DownloadRow::Report DownloadRow::LastReport() const {

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "download/packed_texts.h"
 #include "download/row_progress.h"
 #include "download/row_status.h"
+#include "net/transfer_failure.h"
 
 // The last report written into one row (cells 2 to 7). Workers write it once per received block
 // under a short lock; the cell texts are derived from it when they are read.
@@ -24,6 +26,8 @@ public:
 
     // The target is kept only for final reports; other reports leave the previous one.
     void Write(const Report& report, const std::u16string& target);
+    // A final Failed report with its reason.
+    void Fail(const Report& report, const std::u16string& target, const FailureReason& reason);
     // Back to the texts of a freshly added row, target included.
     void Reset();
     // Both at once, as a stored row comes back.
@@ -31,6 +35,8 @@ public:
 
     Report LastReport() const;
     std::u16string Target() const;
+    // Why the row failed; None unless its last report is Failed.
+    FailureReason Failure() const;
     std::u16string CellText(int column, int sequenceNumber) const;
     RowProgress Progress() const;
 
@@ -57,6 +63,8 @@ private:
 
     Report report_;
     PackedTexts target_;
+    // apart from the report, which workers copy once per block: only a failed row holds one
+    std::unique_ptr<const FailureReason> failure_;
     mutable std::atomic<bool> locked_{false};
     std::atomic<bool> dirty_{false};
     std::atomic<bool> unsaved_{false};

@@ -18,6 +18,33 @@
 #include "store/vantrel_store.h"
 #include "tasks/default_info.h"
 
+namespace {
+
+bool IsSuccessStatus(int statusCode) {
+    return statusCode >= 200 && statusCode <= 299;
+}
+
+// committed: the file was named; false also when the answer never came whole.
+FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whole,
+                        const PictureFile& file, bool committed, const std::string& contentType) {
+    if (file.Failed() || (whole && !committed)) {
+        return file.Failure();
+    }
+    if (!whole) {
+        return exchange.Failed() ? exchange : FailureReason{TransferFailure::Other, 0, {}};
+    }
+    if (statusCode != 0 && !IsSuccessStatus(statusCode)) {
+        return {TransferFailure::HttpStatus, statusCode, {}};
+    }
+    const std::size_t first = contentType.find_first_not_of(" \t");
+    const std::size_t last = contentType.find_last_not_of(" \t");
+    return {
+        TransferFailure::NotAnImage, 0,
+        first == std::string::npos ? std::string() : contentType.substr(first, last - first + 1)};
+}
+
+}  // namespace
+
 std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
                                                   int sequenceNumber, std::u16string downloadFolder,
                                                   FetchMode mode) {
@@ -49,7 +76,8 @@ void DownloadTask::run() {
         return;
     }
     DownloadEntry& entry = *entry_;
-    const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target()};
+    const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target(),
+                           entry.Row().Failure()};
     entry.SetState(EntryState::Downloading);
     if (SkipWhenFetched(start)) {
         return;
@@ -94,13 +122,19 @@ void DownloadTask::run() {
         folder + u"/" +
         BuildFileName(CurrentNamingRules(), entry.Text(EntryText::Description), sequenceNumber_,
                       fetched.extension.text, album);
-    const bool done = fetched.whole && file.Commit(path) && fetched.extension.recognised;
+    const bool committed = fetched.whole && file.Commit(path);
+    const bool done = committed && fetched.extension.recognised;
     if (done) {
         RecordFetched(path, size);
     }
     entry.SetState(EntryState::Finished);
-    host_.rows.UpdateRow(entry, size, size, done ? RowStatus::Done : RowStatus::Failed, path,
-                         ElapsedSeconds(start));
+    if (done) {
+        host_.rows.UpdateRow(entry, size, size, RowStatus::Done, path, ElapsedSeconds(start));
+        return;
+    }
+    host_.rows.FailRow(entry, size, size, path, ElapsedSeconds(start),
+                       WhyFailed(fetched.failure, fetched.statusCode, fetched.whole, file,
+                                 committed, fetched.contentType));
 }
 
 DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {
@@ -111,8 +145,11 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
     const int result = client.Get(entry_->Text(EntryText::PictureUrl), false, true);
     // a cut or undecodable body, or one that never had a head, is never saved, so no picture
     // shows as done that is not whole
-    return {status.Stopped(), result == 0 && client.HeadArrived() && client.BodyIsComplete(),
-            ExtensionFor(client.FindHeader("Content-Type"))};
+    const std::string contentType = client.FindHeader("Content-Type");
+    return {
+        status.Stopped(),          result == 0 && client.HeadArrived() && client.BodyIsComplete(),
+        ExtensionFor(contentType), client.StatusCode(),
+        client.Failure(),          contentType};
 }
 
 bool DownloadTask::WaitBeforeRetry(int attempt) const {
@@ -150,8 +187,13 @@ void DownloadTask::PutBack(const RowBefore& before) {
         return;
     }
     const DownloadRow::Report& report = before.report;
-    host_.rows.UpdateRow(*entry_, report.bytesDone, report.totalBytes, report.status, before.target,
-                         report.elapsedSeconds);
+    if (report.status == RowStatus::Failed) {
+        host_.rows.FailRow(*entry_, report.bytesDone, report.totalBytes, before.target,
+                           report.elapsedSeconds, before.failure);
+    } else {
+        host_.rows.UpdateRow(*entry_, report.bytesDone, report.totalBytes, report.status,
+                             before.target, report.elapsedSeconds);
+    }
     entry_->SetState(EntryState::Finished);
 }
 

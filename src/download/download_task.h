@@ -8,6 +8,7 @@
 #include "download/download_host.h"
 #include "download/naming_rules.h"
 #include "download/queue_rows.h"
+#include "net/transfer_failure.h"
 #include "tasks/root_monitor.h"
 
 class DownloadQueueStatus;
@@ -42,6 +43,9 @@ private:
         bool stopped = false;  // the transfer was abandoned at a cancel or close
         bool whole = false;    // the body arrived whole and decoded into the file
         Extension extension;
+        int statusCode = 0;
+        FailureReason failure;  // the exchange's, when the body did not arrive whole
+        std::string contentType;
     };
     // One request for the picture, its body streamed into file.
     Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
@@ -56,6 +60,7 @@ private:
         EntryState state;
         DownloadRow::Report report;
         std::u16string target;
+        FailureReason failure;
     };
     // After an abandoned transfer the entry is as it was before the task: a finished entry keeps
     // its file and texts; any other goes back to the waiting texts and the next start fetches it.

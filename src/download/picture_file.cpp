@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -113,7 +114,7 @@ bool PictureFile::Begin() {
     pending_.clear();
     size_ = 0;
     failed_ = ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0;
-    return !failed_;
+    return !failed_ || Fail(folder_);
 }
 
 bool PictureFile::Open() {
@@ -128,7 +129,7 @@ bool PictureFile::Open() {
     }
     if (fd_ < 0) {
         failed_ = true;
-        return false;
+        return Fail(folder_);
     }
     pending_.reserve(kWriteBytes);
     return true;
@@ -162,14 +163,17 @@ bool PictureFile::Write(std::string_view bytes) {
     }
     if (bytes.size() >= kWriteBytes) {
         failed_ = !WriteAll(fd_, bytes);
-        return !failed_;
+        return !failed_ || Fail(folder_);
     }
     pending_.append(bytes);
     return true;
 }
 
 bool PictureFile::Flush() {
-    failed_ = failed_ || !WriteAll(fd_, pending_);
+    if (!failed_ && !WriteAll(fd_, pending_)) {
+        failed_ = true;
+        Fail(folder_);
+    }
     pending_.clear();
     return !failed_;
 }
@@ -177,6 +181,10 @@ bool PictureFile::Flush() {
 bool PictureFile::Commit(const std::u16string& path) {
     const std::string target = FileSystemPath(path);
     if (fd_ < 0 || !InFolder(target, folder_) || !Flush()) {
+        if (!failed_) {
+            errno = 0;
+            Fail(target);
+        }
         Discard();
         return false;
     }
@@ -190,11 +198,29 @@ bool PictureFile::Commit(const std::u16string& path) {
         named = closed && rename(temporary_.c_str(), target.c_str()) == 0;
     }
     if (!named || !closed) {
+        Fail(target);
         Discard();
         return false;
     }
     temporary_.clear();
     return true;
+}
+
+bool PictureFile::Fail(std::string place) {
+    error_ = errno;
+    failedPlace_ = std::move(place);
+    return false;
+}
+
+FailureReason PictureFile::Failure() const {
+    FailureReason reason;
+    reason.kind = error_ == ENOSPC || error_ == EDQUOT ? TransferFailure::NoSpace
+                                                       : TransferFailure::CannotWrite;
+    reason.detail = failedPlace_;
+    if (reason.detail.size() > 1 && reason.detail.back() == '/') {
+        reason.detail.pop_back();  // a folder, named as a user writes it
+    }
+    return reason;
 }
 
 void PictureFile::Discard() {

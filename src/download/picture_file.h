@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "net/body_sink.h"
+#include "net/transfer_failure.h"
 
 // A picture written as its body arrives, into a file without a name in its folder (or, where the
 // file system has none, a temporary file there), and named only once it is whole: the final name
@@ -35,12 +36,17 @@ public:
     // Gives the written file the name path, in the folder; an existing file is replaced. False
     // when anything fails; nothing is then left behind.
     bool Commit(const std::u16string& path);
+    // Why opening, writing or naming the file last failed: no space left, or the folder or the
+    // file could not be written (the place in the detail).
+    FailureReason Failure() const;
 
 private:
     bool Open();
     int OpenInFolder();
     bool Flush();
     void Discard();
+    // Records errno and the place that failed; answers false.
+    bool Fail(std::string place);
 
     std::string folder_;
     MissingFolder missing_;
@@ -49,6 +55,8 @@ private:
     std::string pending_;    // received blocks not yet written: they go out together
     std::int64_t size_ = 0;
     bool failed_ = false;
+    int error_ = 0;
+    std::string failedPlace_;
 };
 
 // Tests force the named temporary that file systems without unnamed files take.

@@ -89,6 +89,13 @@ void QueueRows::UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBy
     }
 }
 
+void QueueRows::FailRow(DownloadEntry& entry, int64_t bytesDone, int64_t totalBytes,
+                        const std::u16string& target, double elapsedSeconds,
+                        const FailureReason& reason) {
+    entry.Row().Fail({bytesDone, totalBytes, RowStatus::Failed, elapsedSeconds}, target, reason);
+    Changed(entry);
+}
+
 void QueueRows::ResetRow(DownloadEntry& entry) {
     entry.Row().Reset();
     Changed(entry);
@@ -112,6 +119,11 @@ std::u16string QueueRows::CellText(std::size_t row, int column) const {
 RowProgress QueueRows::Progress(std::size_t row) const {
     EntryRef entry = list_.At(row);
     return entry ? entry->Row().Progress() : RowProgress();
+}
+
+FailureReason QueueRows::Failure(std::size_t row) const {
+    EntryRef entry = list_.At(row);
+    return entry ? entry->Row().Failure() : FailureReason();
 }
 
 RowChanges QueueRows::TakeChanges() {

@@ -12,6 +12,7 @@
 #include "download/row_change_set.h"
 #include "download/row_progress.h"
 #include "download/row_status.h"
+#include "net/transfer_failure.h"
 
 // What the view learns at one take: after a reset it rereads every row; otherwise rows below
 // rowCount that it does not know yet were appended and changedRows were rewritten.
@@ -60,6 +61,9 @@ public:
     // The same for the row of a sequence number; nothing when the row does not exist.
     void UpdateRow(int sequenceNumber, int64_t bytesDone, int64_t totalBytes, RowStatus status,
                    const std::u16string& target, double elapsedSeconds);
+    // A final Failed report; the row keeps the reason until its next final report or reset.
+    void FailRow(DownloadEntry& entry, int64_t bytesDone, int64_t totalBytes,
+                 const std::u16string& target, double elapsedSeconds, const FailureReason& reason);
     void ResetRow(DownloadEntry& entry);
     // "重试 attempt/attempts" in the progress cell; the other cells keep the last report's.
     void ShowRetry(DownloadEntry& entry, int attempt, int attempts, double elapsedSeconds);
@@ -68,6 +72,8 @@ public:
     std::u16string CellText(std::size_t row, int column) const;
     // A Waiting row's numbers for a row that does not exist.
     RowProgress Progress(std::size_t row) const;
+    // None for a row that does not exist or has not failed.
+    FailureReason Failure(std::size_t row) const;
     RowChanges TakeChanges();
 
 private:

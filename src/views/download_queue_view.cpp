@@ -161,6 +161,10 @@ RowProgress CDownloadQueueView::Progress(std::size_t row) const {
     return queue_->Progress(row);
 }
 
+FailureReason CDownloadQueueView::Failure(std::size_t row) const {
+    return queue_->Failure(row);
+}
+
 RowChanges CDownloadQueueView::TakeRowChanges() {
     return queue_->TakeRowChanges();
 }

@@ -66,6 +66,7 @@ protected:
 private:
     std::u16string CellText(std::size_t row, int column) const override;
     RowProgress Progress(std::size_t row) const override;
+    FailureReason Failure(std::size_t row) const override;
     RowChanges TakeRowChanges() override;
     void RowChangesPending() override;
     void ButtonsChanged() override;

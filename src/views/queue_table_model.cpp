@@ -4,6 +4,7 @@
 #include <array>
 
 #include "download/row_status.h"
+#include "views/failure_text.h"
 #include "views/queue_row_source.h"
 
 namespace {
@@ -99,11 +100,11 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return QString::fromStdU16String(source_.CellText(row, index.column()));
         case Qt::ToolTipRole:
-            // the saved path is often wider than its column; the preview already names the task
-            if (index.column() == kTargetColumn) {
-                return QString::fromStdU16String(source_.CellText(row, index.column()));
-            }
-            return {};
+            return ToolTip(row, index.column());
+        case Qt::AccessibleDescriptionRole: {
+            const QString reason = FailureText(source_.Failure(row));
+            return reason.isEmpty() ? QVariant() : QVariant(reason);
+        }
         case kProgressRole:
             return index.column() == kProgressColumn ? ShownFraction(row) : QVariant();
         case kRowProgressRole:
@@ -114,6 +115,16 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QVariant QueueTableModel::ToolTip(std::size_t row, int column) const {
+    const QString reason = FailureText(source_.Failure(row));
+    // the saved path is often wider than its column; the preview already names the task
+    if (column == kTargetColumn) {
+        const QString path = QString::fromStdU16String(source_.CellText(row, column));
+        return reason.isEmpty() ? path : path + QLatin1Char('\n') + reason;
+    }
+    return reason.isEmpty() ? QVariant() : QVariant(reason);
 }
 
 QVariant QueueTableModel::ShownFraction(std::size_t row) const {

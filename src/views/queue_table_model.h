@@ -41,6 +41,8 @@ public:
 
 private:
     QVariant ShownFraction(std::size_t row) const;
+    // A failed row tells why in every cell; the target cell also shows the whole path.
+    QVariant ToolTip(std::size_t row, int column) const;
     void EmitChangedRows(std::vector<std::size_t>& rows);
 
     QueueRowSource& source_;

@@ -195,9 +195,17 @@ TEST_F(CliSampleSiteTest, PicturesThatCannotBeSavedEndWithOne) {
     EXPECT_NE(result.out.find("3 pictures, 0 完成, 0 跳过, 3 失败"), std::string::npos)
         << result.out;
     for (const char* line :
-         {"失败 1 相片 1-1 -> /dev/null/x/风景/秋日山谷/1.相片 1-1.jpg\n", "失败 2 ", "失败 3 "}) {
+         {"失败 1 相片 1-1 -> /dev/null/x/风景/秋日山谷/1.相片 1-1.jpg (cannot write: "
+          "/dev/null/x/风景/秋日山谷)\n",
+          "失败 2 ", "失败 3 "}) {
         EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
     }
+
+    const CliProcess::Result json =
+        Run({"风景", "--first", "1", "--json", "--no-skip", "--folder", "/dev/null/x"});
+    const nlohmann::json picture = nlohmann::json::parse(json.out.substr(0, json.out.find('\n')));
+    EXPECT_EQ(picture["status"], "失败");
+    EXPECT_EQ(picture["reason"], "cannot write: /dev/null/x/风景/秋日山谷") << json.out;
 }
 
 TEST_F(CliSampleSiteTest, AnAlbumThePageDoesNotHaveIsAUsageError) {
@@ -226,6 +234,7 @@ TEST_F(CliSampleSiteTest, JsonLinesParseAndAgreeWithTheFiles) {
         const std::string path = object["path"];
         EXPECT_EQ(object["status"], "完成");
         EXPECT_EQ(object["progress"], "完成");
+        EXPECT_EQ(object["reason"], "");
         EXPECT_EQ(object["album"], "秋日山谷");
         const std::string text = ReadFile(path);
         EXPECT_EQ(object["bytes"], text.size());

@@ -99,6 +99,7 @@ protected:
 
     std::u16string Cell(int column) const { return rows.CellText(rows.Count() - 1, column); }
     EntryState State() const { return rows.At(rows.Count() - 1)->State(); }
+    FailureReason Failure() const { return rows.Failure(rows.Count() - 1); }
     std::filesystem::path Saved(const std::string& name) const {
         return folder.Path() / "bar" / "album" / name;
     }
@@ -176,6 +177,7 @@ TEST_F(DownloadTaskTest, UnknownTypeOrErrorPageIsSavedWithoutExtensionAndFails) 
     server.AddReply(ScriptedServer::Whole(Head("image/webp", 4) + "RIFF"));
     Download("/webp");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::NotAnImage, 0, "image/webp"}));
     EXPECT_EQ(TempFolder::Read(Saved("1.d")), "RIFF");
 
     const std::string page = "<html>not found</html>";
@@ -185,6 +187,7 @@ TEST_F(DownloadTaskTest, UnknownTypeOrErrorPageIsSavedWithoutExtensionAndFails) 
                               page));
     Download("/missing");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::HttpStatus, 404, ""}));
     EXPECT_EQ(Cell(kTargetColumn), folder.Text() + u"/bar/album/2.d");
     EXPECT_EQ(TempFolder::Read(Saved("2.d")), page);
 }
@@ -193,6 +196,7 @@ TEST_F(DownloadTaskTest, ShortBodyWritesNoFileAndFails) {
     server.AddReply(Slowly(Head("image/jpeg", 5000), Picture(3000)));
     Download("/short");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure().kind, TransferFailure::Cut);
     EXPECT_EQ(Cell(kSizeColumn), u"2KB");
     EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(State(), EntryState::Finished);
@@ -203,6 +207,7 @@ TEST_F(DownloadTaskTest, BodyThatDoesNotInflateWritesNoFileAndFails) {
         ScriptedServer::Whole(Head("image/jpeg", 10, "Content-Encoding: gzip\r\n") + "not a gzip"));
     Download("/gz");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure().kind, TransferFailure::Undecodable);
     EXPECT_TRUE(folder.Files().empty());
 }
 
@@ -251,6 +256,8 @@ TEST_F(DownloadTaskTest, UnwritableFolderFails) {
     server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
     Download("/x");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure().kind, TransferFailure::CannotWrite);
+    EXPECT_EQ(Failure().detail, FileSystemPath(folder.Text() + u"/bar/album"));
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar"});
 }
 
@@ -270,6 +277,7 @@ TEST_F(DownloadTaskTest, UnreachableServerFails) {
     DownloadHost host{rows, monitor, control};
     DownloadTask::Claim(host, rows.At(0), 1, folder.Text())->run();
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure().kind, TransferFailure::Refused);
     EXPECT_EQ(State(), EntryState::Finished);
     EXPECT_EQ(folder.Files(), std::vector<std::string>{});
 }
@@ -291,6 +299,7 @@ TEST_F(DownloadTaskTest, TransferThatEndsBeforeAHeadWritesNoFile) {
         server.AddReply(c.reply);
         Download("/nohead");
         EXPECT_EQ(Cell(kProgressColumn), u"失败");
+        EXPECT_EQ(Failure().kind, TransferFailure::Cut);
         EXPECT_EQ(State(), EntryState::Finished);
         EXPECT_EQ(folder.Files(), std::vector<std::string>{});
     }

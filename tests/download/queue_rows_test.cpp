@@ -96,6 +96,28 @@ TEST(QueueRowsTest, RunningReportKeepsTheTargetAndResetClearsIt) {
     EXPECT_EQ(rows.CellText(0, kSizeColumn), u"0KB");
 }
 
+TEST(QueueRowsTest, AFailedRowKeepsItsReasonUntilItsNextOutcome) {
+    QueueRows rows;
+    rows.Add(Texts(u"a"));
+    DownloadEntry& entry = *rows.At(0);
+    const FailureReason noSpace{TransferFailure::NoSpace, 0, "/d"};
+    rows.FailRow(entry, 10, 20, u"/d/1.a.jpg", 1, noSpace);
+    EXPECT_EQ(rows.CellText(0, kProgressColumn), u"失败");
+    EXPECT_EQ(rows.CellText(0, kTargetColumn), u"/d/1.a.jpg");
+    EXPECT_EQ(rows.Failure(0), noSpace);
+
+    rows.ShowRetry(entry, 1, 2, 2);
+    EXPECT_FALSE(rows.Failure(0).Failed()) << "a row being fetched again has not failed";
+    rows.FailRow(entry, 0, 0, u"/d/1.a.jpg", 3, {TransferFailure::TimedOut, 0, {}});
+    EXPECT_EQ(rows.Failure(0).kind, TransferFailure::TimedOut);
+    rows.UpdateRow(entry, 20, 20, RowStatus::Done, u"/d/1.a.jpg", 4);
+    EXPECT_FALSE(rows.Failure(0).Failed());
+    rows.FailRow(entry, 0, 0, u"", 5, noSpace);
+    rows.ResetRow(entry);
+    EXPECT_FALSE(rows.Failure(0).Failed());
+    EXPECT_FALSE(rows.Failure(7).Failed());
+}
+
 TEST(QueueRowsTest, UpdateRowOfAMissingRowChangesNothing) {
     QueueRows rows;
     rows.Add(Texts(u"d"));

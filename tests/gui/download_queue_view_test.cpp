@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QToolTip>
 
 #include "download/download_queue.h"
 #include "download/naming_rules.h"
@@ -73,6 +74,16 @@ ScriptedServer::Reply PictureReply(const QByteArray& body, int pieces,
         reply.pieces.push_back({body.mid(at, step).toStdString(), pause});
     }
     return reply;
+}
+
+// The label the tool tip shows in, while it shows.
+QWidget* ToolTipLabel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
 }
 
 class QueueViewTest : public MainWindowTest {
@@ -210,6 +221,49 @@ TEST_F(QueueViewTest, AFailedPictureReadsFailedInRed) {
         }
     }
     EXPECT_GT(red, 5) << "the text 失败 is drawn in red";
+}
+
+TEST_F(QueueViewTest, AFailedRowTellsWhyInItsToolTipAndDescription) {
+    server_.AddReply(
+        ScriptedServer::Whole("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n"
+                              "\r\n<html>gone</html>"));
+    server_.AddReply(PictureReply("<html>a page</html>", 1, {}, "text/html"));
+    AddEntries(2);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return Enabled("开始下载"); }));
+    Model().Flush();
+    std::map<QString, int> reasons;
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(Cell(row, kProgressColumn), QStringLiteral("失败"));
+        const QModelIndex task = Model().index(row, kTaskColumn);
+        const QString tip = task.data(Qt::ToolTipRole).toString();
+        EXPECT_EQ(task.data(Qt::AccessibleDescriptionRole).toString(), tip);
+        EXPECT_TRUE(Model()
+                        .index(row, kTargetColumn)
+                        .data(Qt::ToolTipRole)
+                        .toString()
+                        .endsWith(QLatin1Char('\n') + tip));
+        ++reasons[tip];
+    }
+    EXPECT_EQ(reasons, (std::map<QString, int>{{QStringLiteral("服务器返回 404"), 1},
+                                               {QStringLiteral("不是图片：text/html"), 1}}));
+
+    AddPictures(1);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return Enabled("开始下载"); }));
+    Model().Flush();
+    ASSERT_EQ(Cell(2, kProgressColumn), QStringLiteral("完成"));
+    EXPECT_FALSE(Model().index(2, kTaskColumn).data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(Model().index(2, kTaskColumn).data(Qt::AccessibleDescriptionRole).isValid());
+
+    const QRect cell = List().visualRect(Model().index(0, kProgressColumn));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), List().viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(List().viewport(), &help);
+    ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), Model().index(0, kProgressColumn).data(Qt::ToolTipRole).toString());
+    SaveScreenshot(*window_, QStringLiteral("queue_failed_reason"), ToolTipLabel());
+    QToolTip::hideText();
 }
 
 TEST_F(QueueViewTest, PauseThenResumeFetchesEveryPictureOnce) {
@@ -403,6 +457,7 @@ public:
         return rows.CellText(row, column);
     }
     RowProgress Progress(std::size_t row) const override { return rows.Progress(row); }
+    FailureReason Failure(std::size_t row) const override { return rows.Failure(row); }
     RowChanges TakeRowChanges() override { return rows.TakeChanges(); }
     void RowChangesPending() override { model.ChangesPending(); }
     void ButtonsChanged() override {}

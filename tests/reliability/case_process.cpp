@@ -31,9 +31,13 @@ std::string Unescaped(const std::string& text) {
 void ParseLine(const std::string& line, CaseResult& result) {
     if (line.starts_with("row ")) {
         const std::size_t tab = line.find('\t');
+        const std::size_t second = line.find('\t', tab + 1);
         result.rows.push_back(
             {Unescaped(line.substr(4, tab - 4)),
-             tab == std::string::npos ? std::string() : Unescaped(line.substr(tab + 1))});
+             second == std::string::npos ? std::string() : Unescaped(line.substr(second + 1)),
+             tab == std::string::npos
+                 ? TransferFailure::None
+                 : static_cast<TransferFailure>(std::atoi(line.c_str() + tab + 1))});
     } else if (line.starts_with("albums ")) {
         result.albums = std::atoi(line.c_str() + 7);
     } else if (line.starts_with("seconds ")) {

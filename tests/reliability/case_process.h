@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "net/transfer_failure.h"
+
 // A hostile case run by hostile_case_runner in a child process, and what it printed.
 struct CaseResult {
     struct Row {
         std::string progress;  // the "进度" cell
         std::string target;    // the "目标文件" cell, UTF-8
+        TransferFailure failure = TransferFailure::None;
     };
 
     bool ended = false;   // false: the child outlived its deadline and was killed

@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         WaitForRows(queue);
     }
     for (std::size_t row = 0; row < queue.RowCount(); ++row) {
-        std::printf("row %s\t%s\n", Escaped(queue.CellText(row, kProgressColumn)).c_str(),
+        std::printf("row %s\t%d\t%s\n", Escaped(queue.CellText(row, kProgressColumn)).c_str(),
+                    static_cast<int>(queue.Failure(row).kind),
                     Escaped(queue.CellText(row, kTargetColumn)).c_str());
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;

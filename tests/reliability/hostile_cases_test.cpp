@@ -154,6 +154,7 @@ TEST_F(HostileCaseTest, EveryPictureFailsOnAFullDisk) {
     ASSERT_EQ(result.rows.size(), 1 + kGoodRows) << result.output;
     for (const CaseResult::Row& row : result.rows) {
         EXPECT_EQ(row.progress, "失败") << row.target;
+        EXPECT_EQ(row.failure, TransferFailure::NoSpace) << row.target;
     }
     EXPECT_EQ(FilesBelow(downloads), std::vector{downloads / "filler"});
 }
@@ -168,6 +169,7 @@ TEST_F(HostileCaseTest, PictureLargerThanTheDiskFailsAndLeavesNothing) {
     ExpectSoundEnd(result);
     ASSERT_EQ(result.rows.size(), 1u) << result.output;
     EXPECT_EQ(result.rows[0].progress, "失败");
+    EXPECT_EQ(result.rows[0].failure, TransferFailure::NoSpace);
     EXPECT_EQ(FilesBelow(downloads), std::vector<std::filesystem::path>{});
 }
 

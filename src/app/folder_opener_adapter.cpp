@@ -5,5 +5,5 @@
 FolderOpenerAdapter::FolderOpenerAdapter(IDesktopServices& desktop) : desktop_(desktop) {}
 
 void FolderOpenerAdapter::OpenFolder(const std::u16string& folder) {
-    desktop_.OpenWithProgram(folder);
+    desktop_.OpenWithProgram(folder, {});
 }

@@ -59,6 +59,8 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStor
 
     preview_ = new CImageDlg(desktop);
     preview_->CreatePopup(this);
+    connect(preview_, &CImageDlg::actionRefused, this,
+            [this](const QString& text) { SetStatusText(text.toStdU16String()); });
 
     statusTurn_.setSingleShot(true);
     connect(&statusTurn_, &QTimer::timeout, this, &CVantrelDlg::ShowPendingStatus);

@@ -1,5 +1,7 @@
 #include "platform/qt_desktop_services.h"
 
+#include <utility>
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/to_qstring.h"
@@ -19,16 +22,26 @@ void StartDetached(const ProgramCall& call) {
     QProcess::startDetached(call.program, call.arguments);
 }
 
+void Tell(const DesktopRefusal& refused) {
+    if (refused) {
+        refused();
+    }
+}
+
 }  // namespace
 
 QtDesktopServices::QtDesktopServices(QObject* parent) : QObject(parent) {}
 
-void QtDesktopServices::OpenWithProgram(const std::u16string& path) {
-    QMetaObject::invokeMethod(this, [this, path = ToQString(path)] { OpenNow(path); });
+void QtDesktopServices::OpenWithProgram(const std::u16string& path, DesktopRefusal refused) {
+    QMetaObject::invokeMethod(this, [this, path = ToQString(path), refused = std::move(refused)] {
+        OpenNow(path, refused);
+    });
 }
 
-void QtDesktopServices::RevealInFileManager(const std::u16string& filePath) {
-    QMetaObject::invokeMethod(this, [this, path = ToQString(filePath)] { RevealNow(path); });
+void QtDesktopServices::RevealInFileManager(const std::u16string& filePath,
+                                            DesktopRefusal refused) {
+    QMetaObject::invokeMethod(this, [this, path = ToQString(filePath),
+                                     refused = std::move(refused)] { RevealNow(path, refused); });
 }
 
 void QtDesktopServices::SetWallpaper(const std::u16string& filePath) {
@@ -43,13 +56,40 @@ void QtDesktopServices::CopyText(const std::u16string& text) {
     });
 }
 
-void QtDesktopServices::OpenNow(const QString& path) {
-    if (!path.isEmpty()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+void QtDesktopServices::OpenNow(const QString& path, const DesktopRefusal& refused) {
+    if (path.isEmpty()) {
+        return;
     }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            Tell(refused);
+        }
+        return;
+    }
+    // started attached, since only its exit status tells whether a program took the file; the
+    // program it starts inherits no pipe of ours, so it outlives this one unharmed
+    auto* open = new QProcess(this);
+    open->setStandardInputFile(QProcess::nullDevice());
+    open->setStandardOutputFile(QProcess::nullDevice());
+    open->setStandardErrorFile(QProcess::nullDevice());
+    connect(open, &QProcess::finished, this,
+            [open, refused](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0) {
+                    Tell(refused);
+                }
+                open->deleteLater();
+            });
+    connect(open, &QProcess::errorOccurred, this, [open, refused](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            Tell(refused);
+            open->deleteLater();
+        }
+    });
+    open->start(opener, {path});
 }
 
-void QtDesktopServices::RevealNow(const QString& filePath) {
+void QtDesktopServices::RevealNow(const QString& filePath, const DesktopRefusal& refused) {
     if (filePath.isEmpty()) {
         return;
     }
@@ -61,15 +101,15 @@ void QtDesktopServices::RevealNow(const QString& filePath) {
     const QString folder = QFileInfo(filePath).absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        OpenNow(folder);
+        OpenNow(folder, refused);
         return;
     }
     // asynchronous: a file manager that is slow to start must not freeze the window
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, folder](QDBusPendingCallWatcher* finished) {
+            [this, folder, refused](QDBusPendingCallWatcher* finished) {
                 if (finished->isError()) {
-                    OpenNow(folder);
+                    OpenNow(folder, refused);
                 }
                 finished->deleteLater();
             });

@@ -14,14 +14,14 @@ class QtDesktopServices final : public QObject, public IDesktopServices {
 public:
     explicit QtDesktopServices(QObject* parent = nullptr);
 
-    void OpenWithProgram(const std::u16string& path) override;
-    void RevealInFileManager(const std::u16string& filePath) override;
+    void OpenWithProgram(const std::u16string& path, DesktopRefusal refused) override;
+    void RevealInFileManager(const std::u16string& filePath, DesktopRefusal refused) override;
     void SetWallpaper(const std::u16string& filePath) override;
     void CopyText(const std::u16string& text) override;
 
 private:
-    void OpenNow(const QString& path);
-    void RevealNow(const QString& filePath);
+    void OpenNow(const QString& path, const DesktopRefusal& refused);
+    void RevealNow(const QString& filePath, const DesktopRefusal& refused);
     void SetWallpaperNow(const QString& filePath);
     void SetXfceWallpaper(const QString& filePath);
 };

@@ -263,7 +263,8 @@ void CImageDlg::timerEvent(QTimerEvent* event) {
 }
 
 void CImageDlg::OpenFile() {
-    services_.OpenWithProgram(filePath_.toStdU16String());
+    services_.OpenWithProgram(filePath_.toStdU16String(),
+                              RefusalSaying(QStringLiteral("无法打开图片：没有可以打开它的程序")));
 }
 
 void CImageDlg::SetWallpaper() {
@@ -271,7 +272,17 @@ void CImageDlg::SetWallpaper() {
 }
 
 void CImageDlg::RevealFile() {
-    services_.RevealInFileManager(filePath_.toStdU16String());
+    services_.RevealInFileManager(
+        filePath_.toStdU16String(),
+        RefusalSaying(QStringLiteral("无法定位图片：没有可以显示它的文件管理器")));
+}
+
+DesktopRefusal CImageDlg::RefusalSaying(const QString& text) {
+    return [popup = QPointer<CImageDlg>(this), text] {
+        if (popup) {
+            emit popup->actionRefused(text);
+        }
+    };
 }
 
 void CImageDlg::CopyAddress() {

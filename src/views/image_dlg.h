@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class IDesktopServices;
+#include "platform/desktop_services.h"
+
 class QLabel;
 class QPushButton;
 
@@ -36,6 +37,10 @@ public:
     QSize DisplaySize() const { return displaySize_; }
     QSize NaturalSize() const { return naturalSize_; }
 
+signals:
+    // The desktop had no program for an action; the text says so, for the status line.
+    void actionRefused(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +55,7 @@ private:
     // Beside the anchor where it fits, left first; else over it, clear of the hovered row.
     QRect PopupRect() const;
     QRect HoveredRow(const QRect& anchor) const;
+    DesktopRefusal RefusalSaying(const QString& text);
     void OpenFile();
     void SetWallpaper();
     void RevealFile();

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/wallpaper_commands.h"
@@ -57,6 +62,57 @@ TEST(WallpaperCommandsTest, SetsEveryXfceBackdropImage) {
     EXPECT_EQ(calls[1].arguments.at(3),
               QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace1/last-image"));
     EXPECT_EQ(XfceListCall().arguments.last(), QStringLiteral("-l"));
+}
+
+// A stand-in for the desktop's opener on the search path, answering with status.
+class OpenerOnPath {
+public:
+    explicit OpenerOnPath(std::optional<int> status) : path_(qgetenv("PATH")) {
+        if (status) {
+            QFile script(QDir(folder_.path()).filePath(QStringLiteral("xdg-open")));
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(*status).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", folder_.path().toUtf8());
+    }
+    ~OpenerOnPath() { qputenv("PATH", path_); }
+    OpenerOnPath(const OpenerOnPath&) = delete;
+    OpenerOnPath& operator=(const OpenerOnPath&) = delete;
+
+private:
+    QTemporaryDir folder_;
+    QByteArray path_;
+};
+
+TEST(QtDesktopServicesTest, OpeningOrRevealingThatNoProgramTakesIsToldOfAsRefused) {
+    QtDesktopServices desktop;
+    const struct {
+        std::optional<int> openerStatus;  // none: no opener at all
+        bool refused;
+    } cases[] = {{std::nullopt, true}, {3, true}, {4, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.openerStatus.value_or(-1));
+        const OpenerOnPath opener(c.openerStatus);
+        for (bool reveal : {false, true}) {
+            int refusals = 0;
+            const auto refused = [&refusals] { ++refusals; };
+            if (reveal) {
+                desktop.RevealInFileManager(u"/tmp/a picture.png", refused);
+            } else {
+                desktop.OpenWithProgram(u"/tmp/a picture.png", refused);
+            }
+            if (c.refused) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return refusals == 1; }, 10000)) << reveal;
+            } else {
+                // a refusal comes after the opener has ended: wait for its process to go
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return desktop.findChildren<QProcess*>().isEmpty(); }, 10000));
+                EXPECT_EQ(refusals, 0) << reveal;
+            }
+        }
+    }
 }
 
 TEST(QtDesktopServicesTest, CopiesPlainTextFromAnyThread) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <thread>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -110,6 +112,35 @@ TEST_F(VantrelDlgTest, APreviewWithoutFileHidesThePopup) {
     EXPECT_EQ(window_->Preview().size(), QSize(260, 155));
     window_->ShowPreview(u"说明", u"", u"http://x/a.jpg", anchor, true);
     EXPECT_FALSE(window_->Preview().isVisible());
+}
+
+TEST_F(VantrelDlgTest, APreviewActionNoProgramTakesSaysSoInTheStatusLine) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("湖.png"));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path));
+    desktop_.RefuseEverything();
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    window_->ShowPreview(u"湖", path.toStdU16String(), u"http://x/a.jpg",
+                         &window_->QueueView().List(), true);
+    ASSERT_TRUE(window_->Preview().isVisible());
+
+    const struct {
+        const char* action;
+        const char* said;
+    } cases[] = {{"查看大图", "无法打开图片：没有可以打开它的程序"},
+                 {"定位此图", "无法定位图片：没有可以显示它的文件管理器"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto* button = window_->Preview().findChild<QAbstractButton*>(QString::fromUtf8(c.action));
+        ASSERT_NE(button, nullptr);
+        window_->SetStatusText(u"");
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(WaitFor([&] { return StatusText(*window_) == QString::fromUtf8(c.said); }));
+    }
+    SaveScreenshot(*window_, QStringLiteral("preview_action_refused"));
 }
 
 TEST_F(VantrelDlgTest, TheQueueTabHidesTheOneKeyPopup) {

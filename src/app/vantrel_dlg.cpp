@@ -137,6 +137,24 @@ void CVantrelDlg::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void CVantrelDlg::showEvent(QShowEvent* event) {
+    CGrayDialogEx::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // once the window is up, so the user sees the run begin
+        QTimer::singleShot(0, this, &CVantrelDlg::GoOnWithRestoredQueue);
+    }
+}
+
+void CVantrelDlg::GoOnWithRestoredQueue() {
+    const DownloadQueue& queue = queueView_->Queue();
+    const StoreOptions options = queue.Options();
+    if (store_ != nullptr && options.restoreQueue && options.resumeAtStart &&
+        queue.CountRows().waiting > 0) {
+        ShowQueueAndStart();
+    }
+}
+
 void CVantrelDlg::OnTabChanged(int index) {
     if (index == kQueueTab) {
         albumView_->OneKeyPopup().hide();
@@ -309,7 +327,7 @@ void CVantrelDlg::OpenOtherSettings() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    queue.SetOptions(dialog.GetValues());
+    queueView_->ApplyOptions(dialog.GetValues());
     if (store_ != nullptr) {
         store_->SaveOptions(dialog.GetValues());
     }

@@ -97,6 +97,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateMenu();
@@ -110,6 +111,8 @@ private:
     void ShowPendingStatusInTurn();
     void CloseIfIdle();
     void CloseNow();
+    // "启动时继续未完成的下载": the restored entries not yet fetched start as 开始下载 starts them.
+    void GoOnWithRestoredQueue();
 
     // what the download queue reaches of the desktop
     FolderOpenerAdapter folderOpener_;
@@ -122,6 +125,7 @@ private:
     VantrelStore* const store_;
     QTimer closeTimer_;
     bool closing_ = false;
+    bool shown_ = false;
 
     StatusFeed statusFeed_;
     QTimer statusTurn_;

@@ -1,5 +1,7 @@
 #include "download/download_queue.h"
 
+#include <algorithm>
+
 #include "download/download_settings.h"
 #include "download/restore_queue.h"
 #include "store/vantrel_store.h"
@@ -117,17 +119,39 @@ void DownloadQueue::Redownload(int row) {
     if (row < 0) {
         return;
     }
+    Redownload(std::vector<std::size_t>{static_cast<std::size_t>(row)});
+}
+
+void DownloadQueue::Redownload(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::u16string folder = CurrentDownloadFolder();
-    runThreads_.Launch([this, row, folder = std::move(folder)] {
-        runs_.RedownloadRun(static_cast<std::size_t>(row), folder);
+    runThreads_.Launch([this, rows = std::move(rows), folder = std::move(folder)] {
+        runs_.RedownloadRun(rows, folder);
     });
 }
 
 void DownloadQueue::RetryFailed() {
+    RetryFailed(std::vector<std::size_t>{});
+}
+
+void DownloadQueue::RetryFailed(const std::vector<std::size_t>& rows) {
+    std::vector<QueueRows::EntryRef> among;
+    for (std::size_t row : rows) {
+        if (QueueRows::EntryRef entry = rows_.At(row)) {
+            among.push_back(std::move(entry));
+        }
+    }
+    // chosen rows that are all gone leave nothing to retry, not every failed row
+    if (!rows.empty() && among.empty()) {
+        return;
+    }
     buttons_.Set(QueueButtons::Running());
     std::u16string folder = CurrentDownloadFolder();
     BeginRun();
-    runThreads_.Launch([this, folder = std::move(folder)] { runs_.RetryFailedRun(folder); });
+    runThreads_.Launch([this, folder = std::move(folder), among = std::move(among)] {
+        runs_.RetryFailedRun(folder, among);
+    });
 }
 
 void DownloadQueue::SetOptions(const StoreOptions& options) {
@@ -141,6 +165,15 @@ std::u16string DownloadQueue::CellText(std::size_t row, int column) const {
 std::u16string DownloadQueue::PictureUrl(std::size_t row) const {
     QueueRows::EntryRef entry = rows_.At(row);
     return entry ? entry->Texts().pictureUrl : std::u16string();
+}
+
+RowTally DownloadQueue::CountRows() const {
+    RowTally tally;
+    const std::size_t count = rows_.Count();
+    for (std::size_t row = 0; row < count; ++row) {
+        tally.Add(rows_.Progress(row).status);
+    }
+    return tally;
 }
 
 RowChanges DownloadQueue::TakeRowChanges() {

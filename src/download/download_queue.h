@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "download/download_host.h"
 #include "download/download_runs.h"
@@ -15,6 +16,7 @@
 #include "download/queue_rows.h"
 #include "download/queue_sink.h"
 #include "download/queued_picture.h"
+#include "download/row_tally.h"
 #include "download/run_control.h"
 #include "download/run_intake.h"
 #include "download/run_threads.h"
@@ -76,8 +78,12 @@ public:
     // Fetches the entry of row (from 0) again whatever its state; nothing for a row that does
     // not exist or whose entry still has a task.
     void Redownload(int row);
+    // The same for several rows (from 0) in one run.
+    void Redownload(std::vector<std::size_t> rows);
     // Fetches every entry whose row reads "失败" again, as a start run does its Waiting ones.
     void RetryFailed();
+    // The same for the failed ones among rows (from 0).
+    void RetryFailed(const std::vector<std::size_t>& rows);
 
     // Skipping, retries and pacing take effect with the next task; the store is not written.
     void SetOptions(const StoreOptions& options);
@@ -90,6 +96,8 @@ public:
     RowProgress Progress(std::size_t row) const { return rows_.Progress(row); }
     FailureReason Failure(std::size_t row) const { return rows_.Failure(row); }
     std::u16string PictureUrl(std::size_t row) const;
+    // The rows as they stand now, by state.
+    RowTally CountRows() const;
     RowChanges TakeRowChanges();
 
 private:

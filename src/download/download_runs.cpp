@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "download/download_task.h"
@@ -141,13 +142,19 @@ void DownloadRuns::ResumeRun() {
     ReportEnd(folder);
 }
 
-void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& downloadFolder) {
+void DownloadRuns::RedownloadRun(const std::vector<std::size_t>& rows,
+                                 const std::u16string& downloadFolder) {
     BeginPictureRun();
-    QueueRows::EntryRef entry = host_.rows.At(row);
     StoreAhead ahead;
-    host_.rows.StoreBefore(row, ahead);
-    if (!entry ||
-        !Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder, FetchMode::Always)) {
+    bool offered = false;
+    for (std::size_t row : rows) {
+        QueueRows::EntryRef entry = host_.rows.At(row);
+        host_.rows.StoreBefore(row, ahead);
+        offered = (entry && Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder,
+                                  FetchMode::Always)) ||
+                  offered;
+    }
+    if (!offered) {
         return;
     }
     if (!host_.control.SleepFor(kRedownloadDelay, [this] { return Closing(); })) {
@@ -159,12 +166,19 @@ void DownloadRuns::RedownloadRun(std::size_t row, const std::u16string& download
     }
 }
 
-void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder) {
+void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder,
+                                  const std::vector<QueueRows::EntryRef>& among) {
     paused_.DiscardAll();
+    // the run holds the chosen entries, so no address among them is taken by a later entry
+    std::unordered_set<const DownloadEntry*> chosen;
+    for (const QueueRows::EntryRef& entry : among) {
+        chosen.insert(entry.get());
+    }
     const bool waiting = OfferEvery(
-        [](const DownloadEntry& entry) {
+        [&chosen](const DownloadEntry& entry) {
             return entry.State() == EntryState::Finished &&
-                   entry.Row().LastReport().status == RowStatus::Failed;
+                   entry.Row().LastReport().status == RowStatus::Failed &&
+                   (chosen.empty() || chosen.contains(&entry));
         },
         downloadFolder, FetchMode::Always);
     if (waiting) {

@@ -30,12 +30,13 @@ public:
     // ended. A pause or a cancel ends it as it ends a start run.
     void OpenRun(const std::u16string& downloadFolder, RunIntake& intake);
     void ResumeRun();
-    // Fetches the entry of row again whatever its state; nothing when the row does not exist or
-    // the entry's task is still queued or running.
-    void RedownloadRun(std::size_t row, const std::u16string& downloadFolder);
+    // Fetches the entries of rows (ascending) again whatever their states, skipping a row that
+    // does not exist or whose entry's task is still queued or running; nothing when none is left.
+    void RedownloadRun(const std::vector<std::size_t>& rows, const std::u16string& downloadFolder);
     // Fetches every entry whose row reads "失败" again, reporting as a start run without opening a
-    // folder.
-    void RetryFailedRun(const std::u16string& downloadFolder);
+    // folder. With among, only those of its entries.
+    void RetryFailedRun(const std::u16string& downloadFolder,
+                        const std::vector<QueueRows::EntryRef>& among = {});
 
 private:
     bool Closing() const;

@@ -24,6 +24,10 @@ constexpr OptionField kFields[] = {
     {u"retries", &StoreOptions::retries, nullptr},
     {u"requests_per_second", &StoreOptions::requestsPerSecond, nullptr},
     {u"kilobytes_per_second", &StoreOptions::kilobytesPerSecond, nullptr},
+    // the queue page
+    {u"confirm_clear", nullptr, &StoreOptions::confirmClear},
+    {u"resume_at_start", nullptr, &StoreOptions::resumeAtStart},
+    {u"follow_downloads", nullptr, &StoreOptions::followDownloads},
 };
 
 // The network options, kept as texts beside the numbers; never rename one either. Every text

@@ -12,6 +12,11 @@ struct StoreOptions {
     int kilobytesPerSecond = 0;
     // how the site is reached; a hand-edited address that does not parse is taken as empty
     NetworkOptions network;
+    // the queue page: ask before 清空列表 drops unfinished rows, start the restored unfinished
+    // entries once the window is up, keep the newest active row in view
+    bool confirmClear = true;
+    bool resumeAtStart = false;
+    bool followDownloads = true;
 };
 
 inline constexpr int kMaxRetries = 5;

@@ -1,8 +1,14 @@
 #include "views/download_queue_view.h"
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QThread>
 
 #include "download/download_queue.h"
@@ -12,6 +18,7 @@
 #include "views/plain_text_delegate.h"
 #include "views/preview_popup.h"
 #include "views/progress_delegate.h"
+#include "views/queue_follower.h"
 #include "views/queue_table_model.h"
 #include "views/status_line.h"
 
@@ -25,6 +32,9 @@ constexpr int kButtonGap = 2;
 constexpr int kMargin = 10;
 constexpr int kListTop = 50;
 constexpr std::uint32_t kFailedColour = 0x0000FF;
+constexpr int kChoiceGap = 16;
+constexpr int kChoiceLabelWidth = 36;
+constexpr int kChoiceWidth = 100;
 
 struct ColumnWidth {
     int column;
@@ -48,8 +58,10 @@ CDownloadQueueView::CDownloadQueueView(IStatusLine& statusLine, IPreviewPopup& p
     setAccessibleName(QStringLiteral("下载队列"));
     CreateButtons();
     CreateList();
+    CreateStateChoice();
     queue_->SetSink(this);
     queue_->SetThreadCount(CurrentThreadCount());
+    follower_->SetEnabled(queue_->Options().followDownloads);
     ApplyButtons();
 }
 
@@ -66,7 +78,7 @@ void CDownloadQueueView::CreateButtons() {
     void (CDownloadQueueView::*actions[])() = {
         &CDownloadQueueView::StartDownloads, &CDownloadQueueView::PauseDownloads,
         &CDownloadQueueView::ResumeDownloads, &CDownloadQueueView::CancelDownloads,
-        &CDownloadQueueView::ClearList};
+        &CDownloadQueueView::ClearListAsked};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new CNormButton(labels[i], this);
         button->setObjectName(labels[i]);
@@ -97,13 +109,87 @@ void CDownloadQueueView::CreateList() {
     list_->setMouseTracking(true);
     list_->viewport()->setMouseTracking(true);
     list_->viewport()->installEventFilter(this);
-    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { hotRow_ = -1; });
     list_->installEventFilter(this);
+    follower_ = new QueueFollower(*list_);
+
+    filter_ = new QueueStateFilter(this);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        // the previewed row went with the others
+        hotRow_ = -1;
+        hotTarget_.clear();
+        HidePreview();
+        RefreshHover();
+    });
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this,
+            &CDownloadQueueView::RefreshHover);
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
+            &CDownloadQueueView::RefreshHover);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &CDownloadQueueView::RefreshHover);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, &CDownloadQueueView::RefreshHover);
+    connect(list_->verticalScrollBar(), &QAbstractSlider::valueChanged, this,
+            &CDownloadQueueView::RefreshHover);
 
     rowMenu_ = new QMenu(this);
     rowMenu_->addAction(QStringLiteral("重新下载"), this,
                         qOverload<>(&CDownloadQueueView::Redownload));
-    rowMenu_->addAction(QStringLiteral("重试失败的图片"), this, &CDownloadQueueView::RetryFailed);
+    rowMenu_->addAction(QStringLiteral("重试失败的图片"), this,
+                        qOverload<>(&CDownloadQueueView::RetryFailed));
+}
+
+void CDownloadQueueView::CreateStateChoice() {
+    const int left = kMargin + int(buttons_.size()) * (kButtonWidth + kButtonGap) + kChoiceGap;
+    auto* label = new QLabel(QStringLiteral("显示"), this);
+    label->setGeometry(left, kMargin, kChoiceLabelWidth, kButtonHeight);
+    stateChoice_ = new QComboBox(this);
+    stateChoice_->setObjectName(QStringLiteral("stateChoice"));
+    stateChoice_->setAccessibleName(QStringLiteral("显示"));
+    label->setBuddy(stateChoice_);
+    const std::pair<QString, QueueShown> choices[] = {
+        {QStringLiteral("全部"), QueueShown::All},
+        {QStringLiteral("下载中"), QueueShown::Downloading},
+        {QStringLiteral("失败"), QueueShown::Failed},
+        {QStringLiteral("完成"), QueueShown::Done},
+        {QStringLiteral("跳过"), QueueShown::Skipped},
+    };
+    for (const auto& [text, shown] : choices) {
+        stateChoice_->addItem(text, QVariant::fromValue(int(shown)));
+    }
+    stateChoice_->setGeometry(left + kChoiceLabelWidth, kMargin, kChoiceWidth, kButtonHeight);
+    connect(stateChoice_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ShowRows(QueueShown(stateChoice_->itemData(index).toInt())); });
+}
+
+void CDownloadQueueView::ShowRows(QueueShown shown) {
+    filter_->SetShown(shown);
+    // all rows go straight to the list, so a long queue pays for no filtering
+    QAbstractItemModel* wanted = model_.get();
+    if (shown != QueueShown::All) {
+        if (filter_->sourceModel() != model_.get()) {
+            filter_->setSourceModel(model_.get());
+        }
+        wanted = filter_;
+    }
+    if (list_->model() != wanted) {
+        std::array<int, kColumnCount> widths{};
+        for (int column = 0; column < kColumnCount; ++column) {
+            widths[std::size_t(column)] = list_->columnWidth(column);
+        }
+        QItemSelectionModel* replaced = list_->selectionModel();
+        list_->setModel(wanted);
+        delete replaced;
+        for (int column = 0; column < kColumnCount; ++column) {
+            list_->setColumnWidth(column, widths[std::size_t(column)]);
+        }
+        follower_->ModelChanged();
+    }
+    if (shown == QueueShown::All) {
+        filter_->setSourceModel(nullptr);
+    }
+    const int index = stateChoice_->findData(int(shown));
+    if (stateChoice_->currentIndex() != index) {
+        stateChoice_->setCurrentIndex(index);
+    }
+    RefreshHover();
 }
 
 void CDownloadQueueView::resizeEvent(QResizeEvent* event) {
@@ -137,6 +223,37 @@ void CDownloadQueueView::ClearList() {
     queue_->ClearList();
 }
 
+void CDownloadQueueView::ClearListAsked() {
+    const RowTally tally = queue_->CountRows();
+    if (queue_->Options().confirmClear && tally.Unfinished() > 0) {
+        QStringList parts;
+        const std::pair<int, QString> counts[] = {{tally.waiting, QStringLiteral("未下载 %1")},
+                                                  {tally.failed, QStringLiteral("失败 %1")},
+                                                  {tally.active, QStringLiteral("下载中 %1")}};
+        for (const auto& [count, text] : counts) {
+            if (count > 0) {
+                parts.append(text.arg(count));
+            }
+        }
+        const QString question =
+            QStringLiteral(
+                "列表中还有 %1 张图片没有下载完成（%2），清空后它们将从列表中移除。\n"
+                "确定要清空列表吗？")
+                .arg(tally.Unfinished())
+                .arg(parts.join(QStringLiteral("，")));
+        if (MessageBoxW(question, QString(), QMessageBox::Question,
+                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            return;
+        }
+    }
+    ClearList();
+}
+
+void CDownloadQueueView::ApplyOptions(const StoreOptions& options) {
+    queue_->SetOptions(options);
+    follower_->SetEnabled(options.followDownloads);
+}
+
 void CDownloadQueueView::SetThreadCount(int threadCount) {
     queue_->SetThreadCount(threadCount);
 }
@@ -146,11 +263,15 @@ int CDownloadQueueView::BusyCount() {
 }
 
 void CDownloadQueueView::Redownload() {
-    queue_->Redownload(selectedRow_);
+    queue_->Redownload(menuRows_);
 }
 
 void CDownloadQueueView::RetryFailed() {
-    queue_->RetryFailed();
+    if (menuRows_.size() > 1) {
+        queue_->RetryFailed(menuRows_);
+    } else {
+        queue_->RetryFailed();
+    }
 }
 
 std::u16string CDownloadQueueView::CellText(std::size_t row, int column) const {
@@ -183,6 +304,10 @@ void CDownloadQueueView::ButtonsChanged() {
 
 void CDownloadQueueView::ApplyButtons() {
     const QueueButtons states = queue_->Buttons();
+    if (states.pause && !running_) {
+        follower_->RunBegins();
+    }
+    running_ = states.pause;
     buttons_[kStart]->setEnabled(states.start);
     buttons_[kPause]->setEnabled(states.pause);
     buttons_[kResume]->setEnabled(states.resume);
@@ -192,48 +317,90 @@ void CDownloadQueueView::ApplyButtons() {
 
 bool CDownloadQueueView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseMove) {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        HotRow(list_->indexAt(move->position().toPoint()).row());
+        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        HotRow(SourceRow(list_->indexAt(*pointer_)));
     } else if (watched == list_->viewport() && event->type() == QEvent::Leave) {
         // coming back onto the same row previews it again
+        pointer_.reset();
         hotRow_ = -1;
+        hotTarget_.clear();
     } else if (event->type() == QEvent::ContextMenu &&
                (watched == list_->viewport() || watched == list_)) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Keyboard) {
             const QModelIndex current = list_->currentIndex();
             const QRect cell = list_->visualRect(current);
-            OpenRowMenu(current.row(), list_->viewport()->mapToGlobal(cell.center()));
+            OpenRowMenu(current, list_->viewport()->mapToGlobal(cell.center()));
         } else if (watched == list_->viewport()) {
-            OpenRowMenu(list_->indexAt(request->pos()).row(), request->globalPos());
+            OpenRowMenu(list_->indexAt(request->pos()), request->globalPos());
         }
         return true;
     }
     return CGrayDialogEx::eventFilter(watched, event);
 }
 
+int CDownloadQueueView::SourceRow(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return -1;
+    }
+    return index.model() == filter_ ? filter_->mapToSource(index).row() : index.row();
+}
+
+bool CDownloadQueueView::RowShown(int sourceRow) const {
+    if (sourceRow < 0 || sourceRow >= model_->rowCount()) {
+        return false;
+    }
+    return list_->model() != filter_ ||
+           filter_->mapFromSource(model_->index(sourceRow, 0)).isValid();
+}
+
 void CDownloadQueueView::HotRow(int row) {
-    if (row == hotRow_) {
+    const std::u16string target =
+        row < 0 ? std::u16string() : queue_->CellText(std::size_t(row), kTargetColumn);
+    if (row == hotRow_ && target == hotTarget_) {
         return;
     }
     hotRow_ = row;
-    if (row < 0) {
+    hotTarget_ = target;
+    if (target.empty()) {
+        // no row, or one without a saved file: nothing stale stays up beside it
+        HidePreview();
         return;
     }
     const auto index = std::size_t(row);
-    const std::u16string description = queue_->CellText(index, kTaskColumn);
-    const std::u16string target = queue_->CellText(index, kTargetColumn);
-    if (target.empty()) {
-        preview_.ShowPreview({}, {}, {}, list_, true);
-        return;
-    }
-    preview_.ShowPreview(description, target, queue_->PictureUrl(index), list_, true);
+    previewRow_ = row;
+    preview_.ShowPreview(queue_->CellText(index, kTaskColumn), target, queue_->PictureUrl(index),
+                         list_, true);
 }
 
-void CDownloadQueueView::OpenRowMenu(int row, const QPoint& globalPos) {
+void CDownloadQueueView::RefreshHover() {
+    if (pointer_) {
+        HotRow(SourceRow(list_->indexAt(*pointer_)));
+    } else if (previewRow_ >= 0 && !RowShown(previewRow_)) {
+        HidePreview();
+    }
+}
+
+void CDownloadQueueView::HidePreview() {
+    previewRow_ = -1;
+    preview_.ShowPreview({}, {}, {}, list_, true);
+}
+
+void CDownloadQueueView::OpenRowMenu(const QModelIndex& index, const QPoint& globalPos) {
+    const int row = SourceRow(index);
     if (row < 0) {
         return;
     }
-    selectedRow_ = row;
+    menuRows_.clear();
+    const QItemSelectionModel* selection = list_->selectionModel();
+    // a row of the selection stands for all of it; any other row for itself
+    if (selection->isRowSelected(index.row(), index.parent())) {
+        for (const QModelIndex& selected : selection->selectedRows()) {
+            menuRows_.push_back(std::size_t(SourceRow(selected)));
+        }
+        std::sort(menuRows_.begin(), menuRows_.end());
+    } else {
+        menuRows_.push_back(std::size_t(row));
+    }
     rowMenu_->popup(globalPos);
 }

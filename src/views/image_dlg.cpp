@@ -94,7 +94,15 @@ bool CImageDlg::ShowImageFile(const std::u16string& caption, const std::u16strin
     caption_ = QString::fromStdU16String(caption);
     filePath_ = QString::fromStdU16String(filePath);
     webAddress_ = QString::fromStdU16String(webAddress);
-    anchor_ = anchor;
+    if (anchor_ != anchor) {
+        if (anchor_) {
+            anchor_->removeEventFilter(this);
+        }
+        anchor_ = anchor;
+        if (anchor_) {
+            anchor_->installEventFilter(this);
+        }
+    }
     LoadPicture(filePath_);
     update();
     return true;
@@ -110,7 +118,8 @@ void CImageDlg::LoadPicture(const QString& path) {
     decodedPath_ = path;
     decodedStamp_ = stamp;
     const QImage picture(path);
-    if (picture.isNull()) {
+    decoded_ = !picture.isNull();
+    if (!decoded_) {
         shown_ = QImage(NoPictureResource());
         naturalSize_ = shown_.size();
         displaySize_ = shown_.size();
@@ -126,7 +135,8 @@ void CImageDlg::LoadPicture(const QString& path) {
 
 QRect CImageDlg::PopupRect() const {
     const int width = std::max(displaySize_.width(), kMinWidth);
-    const int height = links_ ? displaySize_.height() + kFooterHeight : displaySize_.height();
+    const int height =
+        OffersActions() ? displaySize_.height() + kFooterHeight : displaySize_.height();
     QRect rect(0, 0, width, height);
     if (!anchor_) {
         return rect.translated(pos());
@@ -183,9 +193,9 @@ void CImageDlg::PlacePopup() {
     for (int i = 0; i < linkButtons_.size(); ++i) {
         linkButtons_[i]->setGeometry(linkX[i], pictureHeight + 34, 60, 20);
     }
-    sizeLabel_->setVisible(links_);
+    sizeLabel_->setVisible(OffersActions());
     for (QPushButton* link : linkButtons_) {
-        link->setVisible(links_);
+        link->setVisible(OffersActions());
     }
     const QRect target = PopupRect();
     if (geometry() != target) {
@@ -196,7 +206,7 @@ void CImageDlg::PlacePopup() {
 void CImageDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
-    if (links_) {
+    if (OffersActions()) {
         painter.setPen(kLineColour);
         painter.drawLine(5, height() - 25, width() - 6, height() - 25);
     }
@@ -221,7 +231,7 @@ void CImageDlg::paintEvent(QPaintEvent*) {
 }
 
 bool CImageDlg::InPictureArea(const QPoint& point) const {
-    return point.y() < displaySize_.height();
+    return decoded_ && point.y() < displaySize_.height();
 }
 
 void CImageDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -252,14 +262,31 @@ bool CImageDlg::PointerAway() const {
     return true;
 }
 
+void CImageDlg::HideIfPointerAway() {
+    if (isVisible() && PointerAway()) {
+        hide();
+    }
+}
+
+bool CImageDlg::eventFilter(QObject* watched, QEvent* event) {
+    // the two touch: a pointer that left one for the other is over the other by now
+    if (watched == anchor_ && event->type() == QEvent::Leave) {
+        HideIfPointerAway();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CImageDlg::leaveEvent(QEvent* event) {
+    HideIfPointerAway();
+    QWidget::leaveEvent(event);
+}
+
 void CImageDlg::timerEvent(QTimerEvent* event) {
     if (event->timerId() != hideTimer_) {
         QWidget::timerEvent(event);
         return;
     }
-    if (isVisible() && PointerAway()) {
-        hide();
-    }
+    HideIfPointerAway();
 }
 
 void CImageDlg::OpenFile() {

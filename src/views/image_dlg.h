@@ -28,7 +28,8 @@ public:
 
     // Makes this a hidden popup owned by owner and starts the hide timer.
     void CreatePopup(QWidget* owner);
-    // Answers false, changing nothing, for an empty path; an undecodable file shows "no picture".
+    // Answers false, changing nothing, for an empty path; an undecodable file shows "no picture"
+    // and offers nothing to do with it.
     bool ShowImageFile(const std::u16string& caption, const std::u16string& filePath,
                        const std::u16string& webAddress, QWidget* anchor, bool links);
     // Sizes the popup and its controls and puts it left of the anchor, tops level.
@@ -36,12 +37,16 @@ public:
 
     QSize DisplaySize() const { return displaySize_; }
     QSize NaturalSize() const { return naturalSize_; }
+    // The size, the links and a click on the picture: only for a picture it could show.
+    bool OffersActions() const { return links_ && decoded_; }
 
 signals:
     // The desktop had no program for an action; the text says so, for the status line.
     void actionRefused(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +57,7 @@ private:
     void LoadPicture(const QString& path);
     bool InPictureArea(const QPoint& point) const;
     bool PointerAway() const;
+    void HideIfPointerAway();
     // Beside the anchor where it fits, left first; else over it, clear of the hovered row.
     QRect PopupRect() const;
     QRect HoveredRow(const QRect& anchor) const;
@@ -68,6 +74,7 @@ private:
     QPointer<QWidget> anchor_;
     bool links_ = true;
     QImage shown_;
+    bool decoded_ = false;
     QSize displaySize_{kBoxSide, kBoxSide};
     QSize naturalSize_;
     QString decodedPath_;

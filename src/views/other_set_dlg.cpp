@@ -37,7 +37,12 @@ COtherSetDlg::COtherSetDlg(QWidget* parent)
           MakeCheck(QStringLiteral("跳过已下载过的图片"), QStringLiteral("skipCheck"), this)),
       retriesEdit_(MakeNumberEdit(QStringLiteral("retriesEdit"), this)),
       requestsEdit_(MakeNumberEdit(QStringLiteral("requestsEdit"), this)),
-      kilobytesEdit_(MakeNumberEdit(QStringLiteral("kilobytesEdit"), this)) {
+      kilobytesEdit_(MakeNumberEdit(QStringLiteral("kilobytesEdit"), this)),
+      confirmClearCheck_(MakeCheck(QStringLiteral("清空列表前确认未完成的下载"),
+                                   QStringLiteral("confirmClearCheck"), this)),
+      resumeCheck_(
+          MakeCheck(QStringLiteral("启动时继续未完成的下载"), QStringLiteral("resumeCheck"), this)),
+      followCheck_(MakeCheck(QStringLiteral("跟随下载"), QStringLiteral("followCheck"), this)) {
     setWindowTitle(QStringLiteral("其他设置"));
     BuildLayout();
     ShowValues();
@@ -72,6 +77,15 @@ void COtherSetDlg::BuildLayout() {
     }
     grid->setColumnStretch(2, 1);
 
+    auto* page = new QGroupBox(QStringLiteral("队列页面"), this);
+    auto* pageChecks = new QVBoxLayout(page);
+    pageChecks->setSpacing(8);
+    pageChecks->addWidget(confirmClearCheck_);
+    pageChecks->addWidget(resumeCheck_);
+    pageChecks->addWidget(followCheck_);
+    // only a restored queue has anything to go on with
+    connect(restoreCheck_, &QCheckBox::toggled, resumeCheck_, &QWidget::setEnabled);
+
     const OkCancelRow buttons = MakeOkCancelRow();
 
     auto* layout = new QVBoxLayout(this);
@@ -79,11 +93,12 @@ void COtherSetDlg::BuildLayout() {
     layout->setSpacing(12);
     layout->addWidget(queue);
     layout->addWidget(network);
+    layout->addWidget(page);
     layout->addLayout(buttons.layout);
     setMinimumWidth(360);
 
-    SetTabChain({restoreCheck_, skipCheck_, retriesEdit_, requestsEdit_, kilobytesEdit_, buttons.ok,
-                 buttons.cancel});
+    SetTabChain({restoreCheck_, skipCheck_, retriesEdit_, requestsEdit_, kilobytesEdit_,
+                 confirmClearCheck_, resumeCheck_, followCheck_, buttons.ok, buttons.cancel});
 }
 
 void COtherSetDlg::SetValues(const StoreOptions& values) {
@@ -97,6 +112,10 @@ void COtherSetDlg::ShowValues() {
     retriesEdit_->setText(QString::number(values_.retries));
     requestsEdit_->setText(QString::number(values_.requestsPerSecond));
     kilobytesEdit_->setText(QString::number(values_.kilobytesPerSecond));
+    confirmClearCheck_->setChecked(values_.confirmClear);
+    resumeCheck_->setChecked(values_.resumeAtStart);
+    resumeCheck_->setEnabled(values_.restoreQueue);
+    followCheck_->setChecked(values_.followDownloads);
 }
 
 void COtherSetDlg::accept() {
@@ -112,7 +131,13 @@ void COtherSetDlg::accept() {
     if (!kilobytes) {
         return;
     }
-    values_ = {restoreCheck_->isChecked(), skipCheck_->isChecked(), *retries, *requests,
-               *kilobytes};
+    values_.restoreQueue = restoreCheck_->isChecked();
+    values_.skipFetched = skipCheck_->isChecked();
+    values_.retries = *retries;
+    values_.requestsPerSecond = *requests;
+    values_.kilobytesPerSecond = *kilobytes;
+    values_.confirmClear = confirmClearCheck_->isChecked();
+    values_.resumeAtStart = resumeCheck_->isChecked();
+    values_.followDownloads = followCheck_->isChecked();
     CGrayDialogEx::accept();
 }

@@ -7,8 +7,8 @@ class QCheckBox;
 class QLineEdit;
 
 // "其他设置": restoring the queue at start, skipping pictures fetched before, retries of failed
-// transfers and the limits on requests and bandwidth. It holds, shows and checks values; the
-// caller stores them.
+// transfers and the limits on requests and bandwidth; then how the queue page clears, starts and
+// follows its rows. It holds, shows and checks values; the caller stores them.
 class COtherSetDlg final : public CGrayDialogEx {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(COtherSetDlg)
@@ -33,4 +33,8 @@ private:
     QLineEdit* retriesEdit_;
     QLineEdit* requestsEdit_;
     QLineEdit* kilobytesEdit_;
+    // the queue page
+    QCheckBox* confirmClearCheck_;
+    QCheckBox* resumeCheck_;
+    QCheckBox* followCheck_;
 };

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -16,9 +18,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "download/download_queue.h"
 #include "download/naming_rules.h"
@@ -26,9 +31,11 @@
 #include "gui/main_window_fixture.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
+#include "skin/skinned_message_box.h"
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
 #include "views/progress_delegate.h"
+#include "views/queue_follower.h"
 #include "views/queue_row_source.h"
 #include "views/queue_table_model.h"
 
@@ -160,11 +167,30 @@ protected:
         }
     }
 
-    void MoveOver(int row) {
-        const QPoint at = List().visualRect(Model().index(row, kTaskColumn)).center();
+    void MoveOver(int row) { MoveTo(List().visualRect(Model().index(row, kTaskColumn)).center()); }
+
+    void MoveTo(const QPoint& at) {
         QMouseEvent move(QEvent::MouseMove, at, List().viewport()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(List().viewport(), &move);
+    }
+
+    // As a screen reader presses a button.
+    void PressAccessibly(const char* label) {
+        QAbstractButton* button = ButtonLabelled(View(), QString::fromUtf8(label));
+        ASSERT_NE(button, nullptr) << label;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Runs the added pictures to their end.
+    void RunToTheEnd() {
+        status_->Clear();
+        Press("开始下载");
+        ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕") && Enabled("清空列表"); }));
+        Model().Flush();
     }
 
     QByteArray picture_ = Png(600, 400);
@@ -433,6 +459,89 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     EXPECT_TRUE(preview.isVisible()) << "coming back onto the row previews it again";
 }
 
+TEST_F(QueueViewTest, ThePreviewFollowsTheRowUnderThePointerAndGoesWithIt) {
+    AddPictures(1);
+    RunToTheEnd();
+    AddPictures(1);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    QCoreApplication::processEvents();
+    CImageDlg& preview = window_->Preview();
+
+    MoveOver(0);
+    ASSERT_TRUE(preview.isVisible());
+    MoveTo(QPoint(5, List().viewport()->height() - 5));
+    EXPECT_FALSE(preview.isVisible()) << "below the rows the pointer is over no row";
+
+    // the pointer rests on a row until its picture is saved
+    MoveOver(1);
+    EXPECT_FALSE(preview.isVisible());
+    RunToTheEnd();
+    ASSERT_TRUE(WaitFor([&] { return preview.isVisible(); }));
+    EXPECT_EQ(Cell(1, kTaskColumn), QStringLiteral("图片 2"));
+
+    Press("清空列表");
+    Model().Flush();
+    ASSERT_EQ(Model().rowCount(), 0);
+    EXPECT_FALSE(preview.isVisible()) << "its row went with the list";
+}
+
+TEST_F(QueueViewTest, ClearingAsksFirstWhenUnfinishedRowsWouldGo) {
+    server_.AddReply(PictureReply(picture_, 1, {}));
+    server_.AddReply(PictureReply("<html>not here</html>", 1, {}, "text/html"));
+    AddEntries(2);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    RunToTheEnd();
+    ASSERT_EQ(RowsReading(QStringLiteral("失败")), 1);
+    AddEntries(1);
+
+    QList<SkinnedMessageBox::Request> asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const SkinnedMessageBox::Handler previous =
+        SkinnedMessageBox::SetHandler([&](QWidget* parent, const SkinnedMessageBox::Request& r) {
+            if (asked.isEmpty()) {
+                std::unique_ptr<QMessageBox> box = SkinnedMessageBox::Build(parent, r);
+                box->show();
+                SaveScreenshot(*box, QStringLiteral("queue_clear_question"));
+            }
+            asked.append(r);
+            return answer;
+        });
+    PressAccessibly("清空列表");
+    ASSERT_TRUE(WaitFor([&] { return asked.size() == 1; }));
+    EXPECT_EQ(asked[0].icon, QMessageBox::Question);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("2 张")));
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("未下载 1")));
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("失败 1")));
+    Model().Flush();
+    EXPECT_EQ(Model().rowCount(), 3) << "cancelled: nothing goes";
+
+    answer = QMessageBox::Ok;
+    View().setFocus();
+    ButtonLabelled(View(), QStringLiteral("清空列表"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&] { return asked.size() == 2; }));
+    Model().Flush();
+    EXPECT_EQ(Model().rowCount(), 0);
+    AddPictures(1);
+    EXPECT_EQ(Cell(0, kSequenceColumn), QStringLiteral("1")) << "a new list counts from 1 again";
+
+    RunToTheEnd();
+    Press("清空列表");
+    Model().Flush();
+    EXPECT_EQ(Model().rowCount(), 0) << "finished rows clear at once";
+    EXPECT_EQ(asked.size(), 2);
+
+    StoreOptions options = View().Queue().Options();
+    options.confirmClear = false;
+    View().ApplyOptions(options);
+    AddEntries(1);
+    Press("清空列表");
+    Model().Flush();
+    EXPECT_EQ(Model().rowCount(), 0) << "with the question turned off";
+    EXPECT_EQ(asked.size(), 2);
+    SkinnedMessageBox::SetHandler(previous);
+}
+
 TEST_F(QueueViewTest, AHundredThousandRowsShowInOneInsertion) {
     constexpr int kRows = 100000;
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
@@ -511,6 +620,65 @@ TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
     ASSERT_TRUE(WaitFor([&] { return reset.count() == 1; }, 2000));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, kTaskColumn).data().toString(), QStringLiteral("新的"));
+}
+
+TEST(QueueFollowerTest, KeepsTheNewestActiveRowInViewUntilTheUserScrolls) {
+    constexpr int kRows = 300;
+    WrittenRows written;
+    for (int i = 0; i < kRows; ++i) {
+        written.rows.Add({u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u""});
+    }
+    written.model.Flush();
+    QTableView list;
+    list.setModel(&written.model);
+    list.resize(600, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* follower = new QueueFollower(list);
+    const auto set = [&](int row, RowStatus status) {
+        written.rows.UpdateRow(row + 1, 1, 2, status, IsFinal(status) ? u"/x" : u"", 0.1);
+        written.model.Flush();
+    };
+    const auto inView = [&](int row) {
+        const QRect cell = list.visualRect(written.model.index(row, 0));
+        return cell.isValid() && cell.center().y() >= 0 &&
+               cell.center().y() < list.viewport()->height();
+    };
+
+    set(150, RowStatus::Running);
+    EXPECT_TRUE(inView(150));
+    set(151, RowStatus::Retrying);
+    set(150, RowStatus::Done);
+    EXPECT_TRUE(inView(151)) << "the newest active row, not the one that changed last";
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(inView(kRows - 1));
+    set(200, RowStatus::Running);
+    EXPECT_TRUE(follower->IsHeldOff());
+    EXPECT_TRUE(inView(kRows - 1)) << "the user moved to the end: the list stays there";
+    EXPECT_FALSE(inView(200));
+
+    // back where the transfers are, the list follows them again
+    list.scrollTo(written.model.index(200, 0), QAbstractItemView::PositionAtTop);
+    set(201, RowStatus::Running);
+    EXPECT_FALSE(follower->IsHeldOff());
+
+    const QPoint middle = list.viewport()->rect().center();
+    QWheelEvent wheel(middle, list.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list.viewport(), &wheel);
+    set(260, RowStatus::Running);
+    EXPECT_TRUE(follower->IsHeldOff()) << "the wheel is the user's scroll too";
+    EXPECT_FALSE(inView(260));
+    follower->RunBegins();
+    set(261, RowStatus::Running);
+    EXPECT_TRUE(inView(261)) << "a new run follows again";
+
+    follower->SetEnabled(false);
+    list.scrollToTop();
+    set(290, RowStatus::Running);
+    EXPECT_TRUE(inView(0)) << "following turned off";
 }
 
 TEST(QueueTableModelTest, ServesTheRowsNumbersInTheProgressColumn) {

@@ -196,18 +196,37 @@ TEST_F(ImageDlgTest, CentresANarrowPictureUnderItsCaptionStrip) {
     SaveScreenshot(*popup_, QStringLiteral("preview_popup"));
 }
 
-TEST_F(ImageDlgTest, AFileThatIsNoPictureShowsTheNoPictureImage) {
+TEST_F(ImageDlgTest, AFileThatIsNoPictureShowsTheNoPictureImageAndOffersNothingToDo) {
     const QString text = QDir(folder_.path()).filePath(QStringLiteral("not a picture.jpg"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("plain text");
     file.close();
     for (const QString& path : {text, QDir(folder_.path()).filePath(QStringLiteral("gone.jpg"))}) {
+        SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(Show(path));
         EXPECT_EQ(popup_->DisplaySize(), QSize(250, 184));
+        EXPECT_FALSE(popup_->OffersActions());
+        EXPECT_EQ(popup_->size(), QSize(260, 184)) << "no footer under the picture";
         ASSERT_NE(SizeLabel(), nullptr);
-        EXPECT_EQ(SizeLabel()->text(), QStringLiteral("尺寸:250x184"));
+        EXPECT_FALSE(SizeLabel()->isVisible()) << "no size of a picture it could not show";
+        for (const char* action : {"查看大图", "设为壁纸", "定位此图", "复制网址"}) {
+            auto* control = popup_->findChild<QWidget*>(QString::fromUtf8(action));
+            ASSERT_NE(control, nullptr) << action;
+            EXPECT_FALSE(control->isVisible()) << action;
+        }
+        QTest::mouseClick(popup_, Qt::LeftButton, {}, QPoint(130, 90));
+        EXPECT_TRUE(services_.Calls().empty()) << "a click on the no-picture image opens nothing";
+        MovePointer(QPoint(130, 90));
+        EXPECT_EQ(popup_->cursor().shape(), Qt::ArrowCursor);
     }
+    SaveScreenshot(*popup_, QStringLiteral("preview_no_picture"));
+
+    // a picture shown after it offers everything again
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("after.png"), 600, 400)));
+    EXPECT_TRUE(popup_->OffersActions());
+    EXPECT_TRUE(SizeLabel()->isVisible());
+    EXPECT_EQ(SizeLabel()->text(), QStringLiteral("尺寸:600x400"));
 }
 
 TEST_F(ImageDlgTest, AnEmptyPathIsRefusedAndChangesNothing) {
@@ -305,6 +324,24 @@ TEST_F(ImageDlgTest, HidesWhenThePointerHasLeftPopupAndAnchor) {
     QCursor::setPos(QPoint(790, 490));
     QTest::qWait(CImageDlg::kHideIntervalMs + 300);
     EXPECT_FALSE(popup_->isVisible());
+}
+
+TEST_F(ImageDlgTest, HidesAsSoonAsThePointerLeavesForNeitherPopupNorAnchor) {
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("d.png"), 600, 400)));
+    QEvent leave(QEvent::Leave);
+    QCursor::setPos(popup_->geometry().center());
+    QApplication::sendEvent(anchor_, &leave);
+    EXPECT_TRUE(popup_->isVisible()) << "from the list onto the popup";
+    QCursor::setPos(anchor_->mapToGlobal(anchor_->rect().center()));
+    QApplication::sendEvent(popup_, &leave);
+    EXPECT_TRUE(popup_->isVisible()) << "from the popup back onto the list";
+    QCursor::setPos(QPoint(790, 490));
+    QApplication::sendEvent(anchor_, &leave);
+    EXPECT_FALSE(popup_->isVisible()) << "off the list elsewhere: no wait for the next tick";
+
+    ASSERT_TRUE(Show(MakePicture(QStringLiteral("d.png"), 600, 400)));
+    QApplication::sendEvent(popup_, &leave);
+    EXPECT_FALSE(popup_->isVisible()) << "off the popup elsewhere";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The window over a queue kept in the store: "其他设置", the restored queue, "重试失败的图片" and
-// the notice of a database moved aside.
+// The window over a queue kept in the store: "其他设置", the restored queue, going on with it at
+// start, the row menu over several rows, the rows of one state, and the notice of a database moved
+// aside.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,11 +57,15 @@ TEST_F(OtherSettingsDialogTest, ShowsItsValuesWithEveryControlNamedAndReachedInO
     EXPECT_EQ(Edit("requestsEdit")->text(), QStringLiteral("10"));
     EXPECT_EQ(Edit("kilobytesEdit")->text(), QStringLiteral("500"));
     dialog_checks::ExpectEveryControlNamed(dialog_);
+    EXPECT_TRUE(Find<QCheckBox>(dialog_, "confirmClearCheck")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(dialog_, "resumeCheck")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(dialog_, "followCheck")->isChecked());
     const QList<QWidget*> chain = dialog_checks::TabChain(dialog_);
-    ASSERT_EQ(chain.size(), 7);
+    ASSERT_EQ(chain.size(), 10);
     EXPECT_EQ(chain[0], Find<QCheckBox>(dialog_, "restoreCheck"));
     EXPECT_EQ(chain[2], Edit("retriesEdit"));
     EXPECT_EQ(chain[4], Edit("kilobytesEdit"));
+    EXPECT_EQ(chain[6], Find<QCheckBox>(dialog_, "resumeCheck"));
     SaveScreenshot(dialog_, QStringLiteral("other_settings"));
 }
 
@@ -118,6 +124,28 @@ TEST_F(OtherSettingsDialogTest, KeysTickTypeAndConfirmOrCancel) {
     EXPECT_EQ(dialog_.GetValues().retries, 1);
 }
 
+TEST_F(OtherSettingsDialogTest, TheQueuePagesOptionsGoOnAndOffByKeys) {
+    for (const char* name : {"confirmClearCheck", "resumeCheck", "followCheck"}) {
+        Find<QCheckBox>(dialog_, name)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dialog_.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog_.GetValues().confirmClear);
+    EXPECT_TRUE(dialog_.GetValues().resumeAtStart);
+    EXPECT_FALSE(dialog_.GetValues().followDownloads);
+    EXPECT_EQ(dialog_.GetValues().retries, 3) << "the other values stay";
+
+    // without a restored queue there is nothing to go on with at start
+    dialog_.show();
+    QCheckBox* restore = Find<QCheckBox>(dialog_, "restoreCheck");
+    restore->setFocus();
+    QTest::keyClick(restore, Qt::Key_Space);
+    EXPECT_FALSE(Find<QCheckBox>(dialog_, "resumeCheck")->isEnabled());
+    QTest::keyClick(restore, Qt::Key_Space);
+    EXPECT_TRUE(Find<QCheckBox>(dialog_, "resumeCheck")->isEnabled());
+}
+
 // The main window over a store in a folder of its own.
 class LastingWindowTest : public ::testing::Test {
 protected:
@@ -164,6 +192,43 @@ protected:
                         target};
         return entry;
     }
+    void WriteOptions(bool resumeAtStart) {
+        StoreOptions options = store_->LoadOptions();
+        options.resumeAtStart = resumeAtStart;
+        ASSERT_TRUE(store_->SaveOptions(options));
+    }
+    bool StartEnabled() {
+        QAbstractButton* start = ButtonLabelled(window_->QueueView(), QStringLiteral("开始下载"));
+        return start != nullptr && start->isEnabled();
+    }
+    // The row menu of the current row, opened by the menu key, and one of its entries chosen by
+    // keys.
+    void ChooseFromRowMenu(const QString& text) {
+        List().setFocus();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              List().mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(&List(), &key);
+        QMenu& menu = window_->QueueView().RowMenu();
+        ASSERT_TRUE(menu.isVisible());
+        QAction* action = MenuAction(menu, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        menu.setActiveAction(action);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    }
+    // The rows the list shows, by their sequence numbers.
+    QStringList ShownSequence() {
+        QAbstractItemModel* shown = List().model();
+        QStringList numbers;
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            numbers.append(shown->index(row, kSequenceColumn).data().toString());
+        }
+        return numbers;
+    }
+    static ScriptedServer::Reply Jpeg() {
+        return ScriptedServer::Whole(
+            "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 3\r\n\r\nabc");
+    }
+
     QAction* MenuAction(QMenu& menu, const QString& text) {
         for (QAction* action : menu.actions()) {
             if (action->text() == text) {
@@ -239,6 +304,140 @@ TEST_F(LastingWindowTest, RetryingTheFailedFromTheRowMenuFetchesOnlyThoseAgain) 
     }));
     EXPECT_EQ(server_.ConnectionCount(), 1u);
     EXPECT_EQ(Cell(0, kProgressColumn), QStringLiteral("完成"));
+}
+
+TEST_F(LastingWindowTest, WithGoingOnAtStartTheRestoredWaitingEntriesStartOnceTheWindowIsUp) {
+    const std::u16string base = server_.BaseUrlText();
+    ASSERT_TRUE(store_->Write(
+        {false,
+         {Entry(1, base + u"/p/1.jpg", RowStatus::Done, Path("downloads/1.jpg").toStdU16String()),
+          Entry(2, base + u"/p/2.jpg", RowStatus::Waiting),
+          Entry(3, base + u"/p/3.jpg", RowStatus::Failed, Path("downloads/3").toStdU16String()),
+          Entry(4, base + u"/p/4.jpg", RowStatus::Waiting)},
+         {},
+         {}}));
+
+    // off, as it starts: the queue comes back and waits for 开始下载
+    OpenWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(StartEnabled());
+    EXPECT_EQ(server_.ConnectionCount(), 0u);
+    window_.reset();
+
+    WriteOptions(true);
+    server_.AddReply(Jpeg());
+    server_.AddReply(Jpeg());
+    window_ = std::make_unique<CVantrelDlg>(desktop_, nullptr, store_.get());
+    window_->show();
+    EXPECT_EQ(window_->Tabs().currentIndex(), CVantrelDlg::kAlbumTab);
+    ASSERT_TRUE(WaitFor([&] {
+        Model().Flush();
+        return Cell(1, kProgressColumn) == QStringLiteral("完成") &&
+               Cell(3, kProgressColumn) == QStringLiteral("完成") && StartEnabled();
+    }));
+    EXPECT_EQ(window_->Tabs().currentIndex(), CVantrelDlg::kQueueTab);
+    EXPECT_EQ(server_.ConnectionCount(), 2u);
+    EXPECT_EQ(Cell(2, kProgressColumn), QStringLiteral("失败")) << "a failed entry waits for 重试";
+}
+
+TEST_F(LastingWindowTest, TheQueuePageShowsTheRowsOfOneStateInTheirOrder) {
+    const std::u16string base = server_.BaseUrlText();
+    const RowStatus states[] = {RowStatus::Done,   RowStatus::Failed,  RowStatus::Skipped,
+                                RowStatus::Failed, RowStatus::Waiting, RowStatus::Done,
+                                RowStatus::Failed};
+    std::vector<StoredEntry> entries;
+    for (int i = 0; i < int(std::size(states)); ++i) {
+        const std::u16string number = QString::number(i + 1).toStdU16String();
+        entries.push_back(Entry(i + 1, base + u"/p/" + number + u".jpg", states[i],
+                                Path("downloads").toStdU16String() + u"/" + number));
+    }
+    ASSERT_TRUE(store_->Write({false, entries, {}, {}}));
+    OpenWindow();
+    QComboBox& choice = window_->QueueView().StateChoice();
+    QStringList texts;
+    for (int i = 0; i < choice.count(); ++i) {
+        texts.append(choice.itemText(i));
+    }
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("全部"), QStringLiteral("下载中"), QStringLiteral("失败"),
+                           QStringLiteral("完成"), QStringLiteral("跳过")}));
+
+    // the keys go down the choice: 下载中, 失败, 完成, 跳过, then back up to 全部
+    const QStringList expected[] = {{},
+                                    {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("7")},
+                                    {QStringLiteral("1"), QStringLiteral("6")},
+                                    {QStringLiteral("3")}};
+    choice.setFocus();
+    for (const QStringList& rows : expected) {
+        QTest::keyClick(&choice, Qt::Key_Down);
+        EXPECT_EQ(ShownSequence(), rows) << choice.currentText().toStdString();
+        if (choice.currentText() == QStringLiteral("失败")) {
+            SaveScreenshot(*window_, QStringLiteral("queue_failed_rows"));
+        }
+    }
+    QTest::keyClick(&choice, Qt::Key_Home);
+    EXPECT_EQ(ShownSequence().size(), 7);
+    EXPECT_EQ(List().model(), &Model()) << "all rows are the queue's own model";
+    EXPECT_EQ(List().columnWidth(kTaskColumn), 150) << "the columns keep their widths";
+
+    // the failed rows, two of them chosen by keys, fetched again from the row menu
+    server_.AddReply(Jpeg());
+    server_.AddReply(Jpeg());
+    choice.setCurrentIndex(choice.findText(QStringLiteral("失败")));
+    List().setFocus();
+    List().setCurrentIndex(List().model()->index(0, 0));
+    QTest::keyClick(&List(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(List().selectionModel()->selectedRows().size(), 2);
+    SaveScreenshot(*window_, QStringLiteral("queue_failed_rows_chosen"));
+    ChooseFromRowMenu(QStringLiteral("重试失败的图片"));
+    ASSERT_TRUE(WaitFor([&] {
+        Model().Flush();
+        return ShownSequence() == QStringList{QStringLiteral("7")} && StartEnabled();
+    })) << "rows 2 and 4 are done and leave the failed rows; row 7 was not chosen";
+    EXPECT_EQ(server_.ConnectionCount(), 2u);
+    EXPECT_EQ(Cell(1, kProgressColumn), QStringLiteral("完成"));
+    EXPECT_EQ(Cell(3, kProgressColumn), QStringLiteral("完成"));
+    EXPECT_EQ(Cell(6, kProgressColumn), QStringLiteral("失败"));
+}
+
+TEST_F(LastingWindowTest, RedownloadFetchesEveryChosenRowAgain) {
+    const std::u16string base = server_.BaseUrlText();
+    std::vector<StoredEntry> entries;
+    for (int i = 1; i <= 4; ++i) {
+        const std::u16string number = QString::number(i).toStdU16String();
+        entries.push_back(Entry(i, base + u"/p/" + number + u".jpg", RowStatus::Done,
+                                Path("downloads").toStdU16String() + u"/" + number + u".jpg"));
+    }
+    ASSERT_TRUE(store_->Write({false, entries, {}, {}}));
+    for (int i = 0; i < 3; ++i) {
+        server_.AddReply(Jpeg());
+    }
+    OpenWindow();
+    List().setFocus();
+    List().setCurrentIndex(Model().index(1, 0));
+    QTest::keyClick(&List(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&List(), Qt::Key_Down, Qt::ShiftModifier);
+    ChooseFromRowMenu(QStringLiteral("重新下载"));
+    ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 3; }));
+    std::vector<std::string> fetched;
+    for (const std::string& request : server_.Requests()) {
+        fetched.push_back(request.substr(0, request.find(' ', 4)));
+    }
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (std::vector<std::string>{"GET /p/2.jpg", "GET /p/3.jpg", "GET /p/4.jpg"}));
+
+    // a row outside the selection stands for itself
+    server_.AddReply(Jpeg());
+    ASSERT_TRUE(WaitFor([&] { return StartEnabled(); }));
+    const QPoint at = List().visualRect(Model().index(0, kTaskColumn)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List().viewport(), &click);
+    QMenu& menu = window_->QueueView().RowMenu();
+    ASSERT_TRUE(menu.isVisible());
+    menu.hide();
+    MenuAction(menu, QStringLiteral("重新下载"))->trigger();
+    ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 4; }));
+    EXPECT_EQ(server_.Requests().back().substr(0, 12), "GET /p/1.jpg");
 }
 
 TEST_F(LastingWindowTest, OtherSettingsFromTheMenuAreKeptInTheStore) {

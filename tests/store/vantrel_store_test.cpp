@@ -66,6 +66,9 @@ void ExpectSameOptions(const StoreOptions& expected, const StoreOptions& actual)
     EXPECT_EQ(expected.requestsPerSecond, actual.requestsPerSecond);
     EXPECT_EQ(expected.kilobytesPerSecond, actual.kilobytesPerSecond);
     EXPECT_EQ(expected.network, actual.network);
+    EXPECT_EQ(expected.confirmClear, actual.confirmClear);
+    EXPECT_EQ(expected.resumeAtStart, actual.resumeAtStart);
+    EXPECT_EQ(expected.followDownloads, actual.followDownloads);
 }
 
 TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
@@ -81,6 +84,13 @@ TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
     ExpectSameOptions({true, true, 2, 0, 0}, OpenStore()->LoadOptions());
     ASSERT_TRUE(OpenStore()->SaveOptions({false, false, 5, 10, 500}));
     ExpectSameOptions({false, false, 5, 10, 500}, OpenStore()->LoadOptions());
+
+    StoreOptions queuePage;
+    queuePage.confirmClear = false;
+    queuePage.resumeAtStart = true;
+    queuePage.followDownloads = false;
+    ASSERT_TRUE(OpenStore()->SaveOptions(queuePage));
+    ExpectSameOptions(queuePage, OpenStore()->LoadOptions());
 }
 
 TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {

@@ -49,7 +49,10 @@ std::u16string BuildBarListUrl(const CatalogCategory& category,
 
 BarListPage FetchBarListPage(const CatalogCategory& category, const CatalogSubCategory& subCategory,
                              std::int32_t page) {
-    return ParseBarListPage(FetchCatalogPage(BuildBarListUrl(category, subCategory, page)), page);
+    const CatalogPageText text = FetchCatalogPage(BuildBarListUrl(category, subCategory, page));
+    BarListPage read = ParseBarListPage(text.text, page);
+    read.siteAnswered = text.siteAnswered;
+    return read;
 }
 
 BarListPage ParseBarListPage(std::u16string_view text, std::int32_t page) {

@@ -11,6 +11,8 @@
 struct BarListPage {
     std::vector<std::u16string> barNames;  // exactly as they stand in the page
     std::int32_t totalPages = 0;
+    // false when the site was not reached or did not answer; the page then holds no names
+    bool siteAnswered = true;
 
     bool operator==(const BarListPage&) const = default;
 };

@@ -52,11 +52,14 @@ std::u16string CategoryPageUrl() {
     return ForumUrl() + u"/f/index/forumclass";
 }
 
-std::vector<CatalogCategory> LoadCatalogCategories() {
-    const std::u16string text = FetchCatalogPage(CategoryPageUrl());
-    std::vector<CatalogCategory> categories = ParseCategoryLinks(text);
+std::optional<std::vector<CatalogCategory>> LoadCatalogCategories() {
+    const CatalogPageText page = FetchCatalogPage(CategoryPageUrl());
+    if (!page.siteAnswered) {
+        return std::nullopt;
+    }
+    std::vector<CatalogCategory> categories = ParseCategoryLinks(page.text);
     for (CatalogCategory& category : categories) {
-        ParseCategoryDirectory(category, text);
+        ParseCategoryDirectory(category, page.text);
     }
     return categories;
 }

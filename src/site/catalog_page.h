@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,8 @@
 // The page of the forum site that holds the category links and their directory blocks.
 std::u16string CategoryPageUrl();
 
-// Reads the category page; empty when it cannot be read.
-std::vector<CatalogCategory> LoadCatalogCategories();
+// Reads the category page; empty when it cannot be read, and none when the site did not answer.
+std::optional<std::vector<CatalogCategory>> LoadCatalogCategories();
 
 // One category per link of the page, in page order, named by its link text.
 std::vector<CatalogCategory> ParseCategoryLinks(std::u16string_view text);

@@ -4,9 +4,9 @@
 #include "net/http_client.h"
 #include "settings/timeout_setting.h"
 
-std::u16string FetchCatalogPage(const std::u16string& url) {
+CatalogPageText FetchCatalogPage(const std::u16string& url) {
     HttpClient client;
     ApplyTimeoutSetting(client);
     client.Get(url, false, false);
-    return BodyText(client.FindHeader("Content-Type"), client.Body());
+    return {BodyText(client.FindHeader("Content-Type"), client.Body()), client.HeadArrived()};
 }

@@ -180,9 +180,12 @@ void CCatalogDlg::OnTimer() {
         return;
     }
     StartRead([load = source_.loadCategories, this, opening = opening_] {
-        std::vector<CatalogCategory> categories = load();
+        std::optional<std::vector<CatalogCategory>> categories = load();
         return std::function<void()>([this, opening, categories = std::move(categories)] {
-            categories_ = categories;
+            if (!categories) {
+                TellSiteNotAnswered();
+            }
+            categories_ = categories.value_or(std::vector<CatalogCategory>());
             if (opening == opening_) {
                 ShowCategories();
             }
@@ -242,6 +245,9 @@ void CCatalogDlg::ReadBarPage() {
         BarListPage result = fetch(chosen, sub, page);
         return std::function<void()>([this, opening, result = std::move(result)] {
             pageCount_ = result.totalPages;
+            if (!result.siteAnswered) {
+                TellSiteNotAnswered();
+            }
             if (opening == opening_) {
                 ShowBarPage(result);
             }
@@ -256,6 +262,10 @@ void CCatalogDlg::ShowBarPage(const BarListPage& page) {
     }
     pageCountLabel_->setText(QStringLiteral("共【%1】页").arg(pageCount_));
     pageEdit_->setText(QString::number(page_));
+}
+
+void CCatalogDlg::TellSiteNotAnswered() {
+    emit statusText(QStringLiteral("无法连接站点"));
 }
 
 void CCatalogDlg::Choose(const QListWidgetItem* item) {

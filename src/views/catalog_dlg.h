@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +23,8 @@ class QListWidgetItem;
 
 // Where the catalogue dialog reads the forum's catalogue; the site by default.
 struct CatalogSource {
-    std::function<std::vector<CatalogCategory>()> loadCategories;
+    // none when the site did not answer
+    std::function<std::optional<std::vector<CatalogCategory>>()> loadCategories;
     std::function<BarListPage(const CatalogCategory&, const CatalogSubCategory&, std::int32_t)>
         fetchBarListPage;
 
@@ -51,6 +53,10 @@ public:
     void accept() override;
     void done(int result) override;
 
+signals:
+    // A read found the site unreachable; the text says so, for the status line.
+    void statusText(const QString& text);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -63,6 +69,7 @@ private:
     void TurnToPage(const std::function<std::int32_t(std::int32_t)>& next);
     void ReadBarPage();
     void ShowBarPage(const BarListPage& page);
+    void TellSiteNotAnswered();
     void Choose(const QListWidgetItem* item);
     void StartRead(std::function<std::function<void()>()> work);
     void SetBusy(bool busy);

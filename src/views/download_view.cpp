@@ -285,7 +285,7 @@ void CDownloadView::RunPageThread(const PageRun& run) {
     }
     QString outcome;
     if (run.oneKey) {
-        RunOneKeyPages(run);
+        outcome = RunOneKeyPages(run);
     } else {
         outcome = ReadPage(run);
     }
@@ -301,7 +301,7 @@ QString CDownloadView::ReadPage(const PageRun& run) {
     // the album total the page states tells a page that was read from one that was not
     constexpr std::int32_t kNotStated = std::numeric_limits<std::int32_t>::min();
     AlbumTotals stated{kNotStated, 0};
-    ReadAlbumPage(*client_, run.page, run.barName, albums_, stated);
+    const bool answered = ReadAlbumPage(*client_, run.page, run.barName, albums_, stated);
     if (stated.albumTotal != kNotStated) {
         totals_ = stated;
     }
@@ -312,6 +312,9 @@ QString CDownloadView::ReadPage(const PageRun& run) {
     }
     ShowTotals();
     list_->ShowAddedAlbums();
+    if (!answered) {
+        return SiteNotAnswered();
+    }
     if (stated.albumTotal == kNotStated) {
         return QStringLiteral("无法读取相册页");
     }
@@ -321,14 +324,24 @@ QString CDownloadView::ReadPage(const PageRun& run) {
     return {};
 }
 
-void CDownloadView::RunOneKeyPages(const PageRun& run) {
-    QueueOneKey(*client_, run.barName, run.wanted, albums_, totals_, AddPictureFunction(),
-                StopQueueingFunction());
+QString CDownloadView::RunOneKeyPages(const PageRun& run) {
+    const bool answered = QueueOneKey(*client_, run.barName, run.wanted, albums_, totals_,
+                                      AddPictureFunction(), StopQueueingFunction());
     ShowTotals();
-    if (!Stopping() && queueCommands_ != nullptr) {
-        SetStatus(QStringLiteral("添加完成，开始下载"));
-        queueCommands_->ShowQueueAndStart();
+    if (Stopping() || queueCommands_ == nullptr) {
+        return {};
     }
+    // nothing was queued, and a run would only fail against a site that does not answer
+    if (!answered) {
+        return SiteNotAnswered();
+    }
+    SetStatus(QStringLiteral("添加完成，开始下载"));
+    queueCommands_->ShowQueueAndStart();
+    return {};
+}
+
+QString CDownloadView::SiteNotAnswered() {
+    return QStringLiteral("无法连接站点");
 }
 
 void CDownloadView::Download() {

@@ -67,6 +67,7 @@ protected:
     // The trailing "吧" of a bar name, when it is the name's first, goes.
     static QString WithoutBarSuffix(const QString& name);
     QString& BarName() { return barName_; }
+    void SetStatus(const QString& text);
 
     CNormStatic* barNameLabel_;
     QComboBox* barNameBox_;
@@ -109,7 +110,9 @@ private:
     void StartPageRead();
     void BeginRun();
     void RunPageThread(const PageRun& run);
-    void RunOneKeyPages(const PageRun& run);
+    // Answers what the status line is to say at the end, as ReadPage does.
+    QString RunOneKeyPages(const PageRun& run);
+    static QString SiteNotAnswered();
     // Reads the run's page into the list; answers what the status line is to say about it.
     QString ReadPage(const PageRun& run);
     void RunDownloadThread();
@@ -122,7 +125,6 @@ private:
     void EndRun(bool tickSelectAll);
     void SetRunButtonsEnabled(bool enabled);
     void ApplyClientTimeouts();
-    void SetStatus(const QString& text);
     bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
 
     QString barName_ = QStringLiteral("风景");

@@ -29,6 +29,7 @@ CSearchView::CSearchView(QWidget* parent, CatalogSource catalogSource)
     SetTabOrder();
     FillBarHistory();
     connect(catalogueButton_, &QPushButton::clicked, this, &CSearchView::ChooseFromCatalogue);
+    connect(catalogDialog_.get(), &CCatalogDlg::statusText, this, &CSearchView::SetStatus);
 }
 
 CSearchView::~CSearchView() {

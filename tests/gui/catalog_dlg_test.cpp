@@ -128,7 +128,7 @@ TEST_F(CatalogDialogTest, ShowsTheCategoriesASecondAfterOpening) {
     EXPECT_GE(clock.elapsed(), 950);
     EXPECT_EQ(source_.CategoryReads(), 1);
 
-    const std::vector<CatalogCategory> expected = LoadCatalogCategories();
+    const std::vector<CatalogCategory> expected = LoadCatalogCategories().value();
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(driver_.Categories()->count(), static_cast<int>(expected.size()));
     for (int i = 0; i < driver_.Categories()->count(); ++i) {
@@ -146,7 +146,7 @@ TEST_F(CatalogDialogTest, ShowsTheCategoriesASecondAfterOpening) {
 TEST_F(CatalogDialogTest, TurnsThePagesOfASubCategory) {
     driver_.Open();
     driver_.WaitForCategories();
-    const std::vector<CatalogCategory> categories = LoadCatalogCategories();
+    const std::vector<CatalogCategory> categories = LoadCatalogCategories().value();
     const CatalogSubCategory& first = categories[0].subCategories[0];
     const BarListPage page1 = FetchBarListPage(categories[0], first, 1);
     ASSERT_GT(page1.totalPages, 1);

@@ -36,6 +36,7 @@
 #include "site/picture_list.h"
 #include "site/site_urls.h"
 #include "skin/skinned_message_box.h"
+#include "support/closed_port.h"
 #include "support/recording_window.h"
 #include "support/sample_site_suite.h"
 #include "support/scripted_server.h"
@@ -45,6 +46,10 @@
 #include "views/set_basic_dlg.h"
 
 namespace {
+
+std::u16string ClosedSite() {
+    return u"http://127.0.0.1:" + QString::number(ClosedPort()).toStdU16String();
+}
 
 using Download = RecordingWindow::Download;
 
@@ -460,6 +465,66 @@ TEST_F(SearchViewTest, TheCatalogueHandsItsBarToTheBarNameWithoutReadingAPage) {
     EXPECT_TRUE(monitor_.StatusTexts().empty()) << "no page is read";
 }
 
+TEST_F(SearchViewTest, WithTheSiteUnreachableTheCatalogueSaysSoAndStaysEmpty) {
+    delete view_;
+    OverrideSiteUrlsForTesting(ClosedSite(), Site().ImageUrl());
+    view_ = new CSearchView(&window_);
+    view_->SetWindow(&monitor_, &monitor_);
+    view_->show();
+    CCatalogDlg& dialog = view_->CatalogDialog();
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, &dialog, [&] {
+        if (dialog.isVisible() && !dialog.IsReading() && !monitor_.StatusTexts().empty()) {
+            dialog.reject();
+        }
+    });
+    user.start(20);
+    Click("浏览");
+    user.stop();
+    OverrideSiteUrlsForTesting(Site().ForumUrl(), Site().ImageUrl());
+    const auto unreachable = [this] {
+        const std::vector<std::u16string> texts = monitor_.StatusTexts();
+        return std::count(texts.begin(), texts.end(), u"无法连接站点");
+    };
+    EXPECT_EQ(unreachable(), 1);
+    EXPECT_EQ(dialog.findChild<QComboBox*>()->count(), 0) << "the lists stay empty, as described";
+
+    // a bar list the site does not answer: its page count is the page asked for, as described
+    delete view_;
+    CatalogSource source;
+    source.loadCategories = [] {
+        return std::vector<CatalogCategory>{{u"旅游", 3, u"lvyou", {{u"风景", 301, 1}}}};
+    };
+    source.fetchBarListPage = [](const CatalogCategory&, const CatalogSubCategory&,
+                                 std::int32_t page) {
+        return BarListPage{{}, page, false};
+    };
+    view_ = new CSearchView(&window_, source);
+    view_->SetWindow(&monitor_, &monitor_);
+    view_->show();
+    CCatalogDlg& again = view_->CatalogDialog();
+    bool asked = false;
+    QObject::connect(&user, &QTimer::timeout, &again, [&] {
+        if (!again.isVisible() || again.IsReading() ||
+            again.findChild<QComboBox*>()->count() == 0) {
+            return;
+        }
+        if (!asked) {
+            asked = true;
+            QTest::keyClick(again.findChild<QPushButton*>(QStringLiteral("queryButton")),
+                            Qt::Key_Space);
+        } else {
+            SaveScreenshot(again, QStringLiteral("catalogue_site_unreachable"));
+            again.reject();
+        }
+    });
+    user.start(20);
+    Click("浏览");
+    user.stop();
+    EXPECT_EQ(unreachable(), 2);
+    EXPECT_EQ(again.PageCount(), 1);
+}
+
 TEST_F(SearchViewTest, TheBarNameListOffersTheRememberedBarsMostRecentFirst) {
     SearchLandscape();
     TypeBarNameAndPressEnter(QStringLiteral("动漫"));
@@ -512,6 +577,26 @@ TEST_F(OneKeyTest, SixtyPicturesComeFromTheFirstAlbumOn) {
     const std::vector<std::u16string> texts = monitor_.StatusTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"添加完成，开始下载"), texts.end());
     SaveScreenshot(*view_, QStringLiteral("search_view_one_key"));
+}
+
+TEST_F(OneKeyTest, WithTheSiteUnreachableNothingStartsAndTheStatusLineSaysSo) {
+    OverrideSiteUrlsForTesting(ClosedSite(), Site().ImageUrl());
+    BarNameBox().lineEdit()->setText(QStringLiteral("风景"));
+    Click("一键下载");
+    COneKeyParamDlg& popup = view_->OneKeyPopup();
+    ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }, kViewWait, ProcessEvents));
+    auto* start = popup.findChild<QPushButton*>(QStringLiteral("startButton"));
+    QAccessible::queryAccessibleInterface(start)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(WaitUntil([&] { return !popup.isVisible(); }, kViewWait, ProcessEvents));
+    ASSERT_TRUE(WaitForRun());
+    ASSERT_TRUE(WaitUntil([this] { return monitor_.LastStatusText() == u"无法连接站点"; },
+                          kViewWait, ProcessEvents));
+    OverrideSiteUrlsForTesting(Site().ForumUrl(), Site().ImageUrl());
+    EXPECT_TRUE(monitor_.Downloads().empty());
+    EXPECT_EQ(monitor_.queueStarts, 0) << "nothing was queued, so nothing is started";
+    EXPECT_EQ(List().GetItemCount(), 0);
+    SaveScreenshot(*view_, QStringLiteral("one_key_site_unreachable"));
 }
 
 TEST_F(OneKeyTest, MorePicturesThanTheBarHasQueueEveryAlbumOfEveryPage) {
@@ -632,13 +717,21 @@ TEST_F(SearchViewTest, APageThatCannotBeReadOrABarWithoutAlbumsSaysSo) {
             },
             kViewWait, ProcessEvents);
     };
-    ScriptedServer forum;  // its first connection has no reply: closed at once
+    OverrideSiteUrlsForTesting(ClosedSite(), Site().ImageUrl());
+    TypeBarNameAndPressEnter(QStringLiteral("风景"));
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_TRUE(said(u"无法连接站点"));
+    EXPECT_EQ(TotalsText(), totals) << "the totals of the last page read stay";
+    EXPECT_EQ(List().RowCount(), 0);
+
+    ScriptedServer forum;
+    forum.AddReply(ScriptedServer::Whole(
+        "HTTP/1.0 503 Service Unavailable\r\nContent-Type: text/html\r\n\r\n<html>busy</html>"));
     OverrideSiteUrlsForTesting(forum.BaseUrlText(), Site().ImageUrl());
     TypeBarNameAndPressEnter(QStringLiteral("风景"));
     ASSERT_TRUE(WaitForRun());
     EXPECT_TRUE(said(u"无法读取相册页"));
-    EXPECT_EQ(TotalsText(), totals) << "the totals of the last page read stay";
-    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_EQ(TotalsText(), totals);
 
     forum.AddReply(ScriptedServer::Whole(AlbumPageReply("0", 0, 0)));
     TypeBarNameAndPressEnter(QStringLiteral("风景"));

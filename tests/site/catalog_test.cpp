@@ -100,9 +100,10 @@ TEST(BarList, NameMarkerAtIndexZeroCountsAsNotFound) {
 TEST(Catalog, UnreachableSiteGivesNoCategoriesAndNoBars) {
     ScriptedServer server;  // no replies: every connection is closed at once
     OverrideSiteUrlsForTesting(server.BaseUrlText(), kTestImageUrl);
-    EXPECT_TRUE(LoadCatalogCategories().empty());
+    EXPECT_EQ(LoadCatalogCategories(), std::nullopt);
     const BarListPage page = FetchBarListPage({u"c", 1, u"k", {}}, {u"s", 2, 1}, 3);
     EXPECT_TRUE(page.barNames.empty());
     EXPECT_EQ(page.totalPages, 3);
+    EXPECT_FALSE(page.siteAnswered);
     EXPECT_EQ(server.ConnectionCount(), 2u);
 }

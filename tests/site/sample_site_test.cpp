@@ -97,7 +97,7 @@ TEST_F(SampleSiteTest, ReadsAFourHundredFiftyPictureAlbumInThreeRequests) {
 }
 
 TEST_F(SampleSiteTest, ReadsTheCatalogueAndTwoPagesOfABarList) {
-    const std::vector<CatalogCategory> categories = LoadCatalogCategories();
+    const std::vector<CatalogCategory> categories = LoadCatalogCategories().value();
     ASSERT_EQ(categories.size(), forum::Catalog().size());
     for (std::size_t i = 0; i < categories.size(); ++i) {
         const forum::Category& expected = forum::Catalog()[i];

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/vantrel_dlg.h"
+#include "net/network_options.h"
 #include "platform/dbus_desktop_notices.h"
 #include "platform/qt_desktop_services.h"
 #include "settings/ensure_folder.h"
@@ -39,6 +40,9 @@ int CVantrelApp::InitInstance() {
     // without a database the program works as it always has, keeping nothing beyond the settings
     VantrelStore::Opened store =
         VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
+    if (store.store != nullptr) {
+        SetNetworkOptions(store.store->LoadOptions().network);
+    }
     CVantrelDlg window(desktop, nullptr, store.store.get(), &notices);
     if (!store.movedAside.empty()) {
         QTimer::singleShot(0, &window,

@@ -12,6 +12,7 @@
 
 #include "app/about_dlg.h"
 #include "download/download_queue.h"
+#include "net/network_options.h"
 #include "platform/to_qstring.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -323,11 +324,16 @@ void CVantrelDlg::OpenAdvancedSettings() {
 void CVantrelDlg::OpenOtherSettings() {
     DownloadQueue& queue = queueView_->Queue();
     COtherSetDlg dialog(this);
-    dialog.SetValues(store_ != nullptr ? store_->LoadOptions() : queue.Options());
+    const StoreOptions before = store_ != nullptr ? store_->LoadOptions() : queue.Options();
+    dialog.SetValues(before);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     queueView_->ApplyOptions(dialog.GetValues());
+    // the options in force were set from these at start; unchanged, they stay as they are
+    if (dialog.GetValues().network != before.network) {
+        SetNetworkOptions(dialog.GetValues().network);
+    }
     if (store_ != nullptr) {
         store_->SaveOptions(dialog.GetValues());
     }

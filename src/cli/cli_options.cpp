@@ -1,8 +1,13 @@
 #include "cli/cli_options.h"
 
+#include <filesystem>
+#include <system_error>
+#include <variant>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/terminal_text.h"
+#include "net/typed_address.h"
 #include "store/store_options.h"
 
 namespace {
@@ -57,6 +62,12 @@ struct RawOptions {
     std::int32_t rate = 0;
     std::int32_t limitRate = 0;
     bool noSkip = false;
+    std::string forum;
+    std::string images;
+    std::string proxy;
+    std::string caCert;
+    bool reuse = false;
+    bool noReuse = false;
     bool json = false;
     bool quiet = false;
 };
@@ -77,7 +88,70 @@ struct Declared {
     CLI::Option* retries;
     CLI::Option* rate;
     CLI::Option* limitRate;
+    CLI::Option* forum;
+    CLI::Option* images;
+    CLI::Option* proxy;
+    CLI::Option* caCert;
+    CLI::Option* reuse;
+    CLI::Option* noReuse;
 };
+
+enum class AddressKind { kSite, kProxy };
+
+std::string FaultText(AddressFault fault, AddressKind kind) {
+    const bool site = kind == AddressKind::kSite;
+    switch (fault) {
+        case AddressFault::Empty:
+            return "give an address";
+        case AddressFault::Character:
+            return "the address holds a blank or a control character";
+        case AddressFault::Scheme:
+            return site ? "the address must begin with http:// or https://"
+                        : "the proxy must begin with http://, socks5:// or socks5h://";
+        case AddressFault::Host:
+            return "the host is not a host name, an IPv4 address or a bracketed IPv6 address";
+        case AddressFault::Port:
+            return "the port must be a number from 1 to 65535";
+        case AddressFault::Path:
+            return "the address takes a scheme, a host and a port only";
+        case AddressFault::UserInfo:
+            return site ? "a site address takes no user name or password"
+                        : "the proxy's user name or password is not valid";
+    }
+    return {};
+}
+
+// Refuses an address the window's dialog would refuse, and puts the one it takes in its kept
+// form.
+CLI::Validator AddressCheck(AddressKind kind) {
+    return CLI::Validator(
+        [kind](std::string& value) {
+            const std::u16string typed = FromUtf8(value);
+            const auto parsed = kind == AddressKind::kSite ? TypedAddress::ParseSite(typed)
+                                                           : TypedAddress::ParseProxy(typed);
+            if (const auto* fault = std::get_if<AddressFault>(&parsed)) {
+                return FaultText(*fault, kind);
+            }
+            value = ToUtf8(std::get<TypedAddress>(parsed).Text());
+            return std::string();
+        },
+        "URL");
+}
+
+// The file made absolute, so what is used does not hang on the working folder.
+CLI::Validator AbsoluteFile() {
+    return CLI::Validator(
+        [](std::string& value) {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+            if (error) {
+                return std::string("cannot resolve ") + value;
+            }
+            value = absolute.string();
+            return std::string();
+        },
+        "FILE");
+}
 
 Declared Declare(CLI::App& app, RawOptions& raw) {
     Declared d{};
@@ -139,6 +213,31 @@ Declared Declare(CLI::App& app, RawOptions& raw) {
             ->check(CLI::Range(0, kMaxKilobytesPerSecond))
             ->group(kRunGroup);
     app.add_flag("--no-skip", raw.noSkip, "fetch pictures already fetched again")->group(kRunGroup);
+    d.forum = app.add_option("--forum", raw.forum, "the forum's address, http:// or https://")
+                  ->option_text("URL")
+                  ->transform(AddressCheck(AddressKind::kSite))
+                  ->group(kRunGroup);
+    d.images = app.add_option("--images", raw.images, "the image host's address")
+                   ->option_text("URL")
+                   ->transform(AddressCheck(AddressKind::kSite))
+                   ->group(kRunGroup);
+    d.proxy = app.add_option("--proxy", raw.proxy,
+                             "proxy, http:// or socks5://; without it the http_proxy variables")
+                  ->option_text("URL")
+                  ->transform(AddressCheck(AddressKind::kProxy))
+                  ->group(kRunGroup);
+    d.caCert = app.add_option("--cacert", raw.caCert,
+                              "a PEM file of certificates trusted beside the system's")
+                   ->option_text("FILE")
+                   ->check(CLI::ExistingFile)
+                   ->transform(AbsoluteFile())
+                   ->group(kRunGroup);
+    d.reuse = app.add_flag("--reuse", raw.reuse,
+                           "keep connections across pictures (default: for https:// only)")
+                  ->group(kRunGroup);
+    d.noReuse = app.add_flag("--no-reuse", raw.noReuse, "a fresh connection for every picture")
+                    ->excludes(d.reuse)
+                    ->group(kRunGroup);
     auto* json = app.add_flag("--json", raw.json,
                               "one JSON object per finished picture on stdout, then a summary")
                      ->group(kOutputGroup);
@@ -199,6 +298,13 @@ CliOptions Options(const RawOptions& raw, const Declared& d) {
     o.requestsPerSecond = IfGiven(d.rate, raw.rate);
     o.kilobytesPerSecond = IfGiven(d.limitRate, raw.limitRate);
     o.noSkip = raw.noSkip;
+    o.forumUrl = TextIfGiven(d.forum, raw.forum);
+    o.imageUrl = TextIfGiven(d.images, raw.images);
+    o.proxyUrl = IfGiven(d.proxy, raw.proxy);
+    o.caCertFile = IfGiven(d.caCert, raw.caCert);
+    if (raw.reuse || raw.noReuse) {
+        o.reuseConnections = raw.reuse;
+    }
     options.output = raw.json    ? OutputMode::kJson
                      : raw.quiet ? OutputMode::kQuiet
                                  : OutputMode::kNormal;

@@ -20,6 +20,12 @@ struct RunOverrides {
     std::optional<std::int32_t> requestsPerSecond;
     std::optional<std::int32_t> kilobytesPerSecond;
     bool noSkip = false;
+    // how the site is reached: addresses in their kept form, the certificate file absolute
+    std::optional<std::u16string> forumUrl;
+    std::optional<std::u16string> imageUrl;
+    std::optional<std::string> proxyUrl;
+    std::optional<std::string> caCertFile;
+    std::optional<bool> reuseConnections;
 };
 
 enum class OutputMode { kNormal, kJson, kQuiet };

@@ -18,6 +18,7 @@
 #include "download/download_queue.h"
 #include "download/download_settings.h"
 #include "net/http_client.h"
+#include "net/network_options.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
 #include "site/album_page.h"
@@ -157,17 +158,13 @@ int ExitStatusOf(const RunProgress& progress) {
 int RunDownloads(const CliOptions& options, const Console& console) {
     CatchInterrupts();
     // the window's database: its stored queue, its archive and its options
-    const VantrelStore::Opened store =
-        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
-    if (!store.movedAside.empty()) {
-        console.Err(u"vantrel-get: the database could not be read and was moved aside to " +
-                    store.movedAside + u"\n");
-    }
+    const VantrelStore::Opened store = OpenWindowStore(console);
     CliMonitor monitor;
     NoFolderOpener folders;
     DownloadQueue queue(monitor, folders, store.store.get());
     queue.SetThreadCount(GetSettings().threadCount());
     queue.SetOptions(WithRunOverrides(queue.Options(), options.overrides));
+    SetNetworkOptions(queue.Options().network);
     // quiet, the run shows no bytes
     RunProgress progress(options.output != OutputMode::kQuiet);
     progress.SkipFinishedRows(queue);

@@ -13,6 +13,7 @@
 #include "cli/terminal_text.h"
 #include "cli/window_settings.h"
 #include "net/http_client.h"
+#include "net/network_options.h"
 #include "site/album_page.h"
 #include "site/site_urls.h"
 
@@ -23,6 +24,12 @@ void ReportUnreachable(const Console& console) {
 }
 
 int ListAlbums(const CliOptions& options, const Console& console) {
+    {
+        const VantrelStore::Opened store = OpenWindowStore(console);
+        const StoreOptions stored =
+            store.store != nullptr ? store.store->LoadOptions() : StoreOptions{};
+        SetNetworkOptions(WithRunOverrides(stored, options.overrides).network);
+    }
     HttpClient client;
     ApplySiteTimeouts(client);
     std::vector<AlbumRecord> page;

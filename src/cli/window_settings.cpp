@@ -1,5 +1,6 @@
 #include "cli/window_settings.h"
 
+#include "cli/console.h"
 #include "net/http_client.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -54,7 +55,25 @@ StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& override
     if (overrides.noSkip) {
         options.skipFetched = false;
     }
+    NetworkOptions& network = options.network;
+    network.forumUrl = overrides.forumUrl.value_or(network.forumUrl);
+    network.imageUrl = overrides.imageUrl.value_or(network.imageUrl);
+    network.proxyUrl = overrides.proxyUrl.value_or(network.proxyUrl);
+    network.caCertFile = overrides.caCertFile.value_or(network.caCertFile);
+    if (overrides.reuseConnections) {
+        network.reuseConnections = overrides.reuseConnections;
+    }
     return options;
+}
+
+VantrelStore::Opened OpenWindowStore(const Console& console) {
+    VantrelStore::Opened store =
+        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
+    if (!store.movedAside.empty()) {
+        console.Err(u"vantrel-get: the database could not be read and was moved aside to " +
+                    store.movedAside + u"\n");
+    }
+    return store;
 }
 
 void ApplySiteTimeouts(HttpClient& client) {

@@ -3,7 +3,9 @@
 #include "cli/cli_options.h"
 
 #include "store/store_options.h"
+#include "store/vantrel_store.h"
 
+class Console;
 class HttpClient;
 
 // Reads the window's settings file into the process's record. vantrel-get never writes it.
@@ -12,5 +14,7 @@ void LoadWindowSettings();
 void ApplyRunOverrides(const RunOverrides& overrides);
 // The window's other options (from its database) with this run's values in their place.
 StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& overrides);
+// The window's database, opened as the window opens it; a file moved aside is told on console.
+VantrelStore::Opened OpenWindowStore(const Console& console);
 // The time-outs of the settings, as every reader of site pages uses them.
 void ApplySiteTimeouts(HttpClient& client);

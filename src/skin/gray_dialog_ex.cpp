@@ -107,8 +107,9 @@ std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit, int minimum, int
     if (ok && value >= minimum && value <= maximum) {
         return value;
     }
-    return RefuseField(
-        edit, QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum));
+    RefuseEntry(edit,
+                QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum));
+    return std::nullopt;
 }
 
 std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit) {
@@ -117,12 +118,12 @@ std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit) {
     if (ok) {
         return value;
     }
-    return RefuseField(edit, QStringLiteral("请输入一个整数。"));
+    RefuseEntry(edit, QStringLiteral("请输入一个整数。"));
+    return std::nullopt;
 }
 
-std::optional<int> CGrayDialogEx::RefuseField(QLineEdit& edit, const QString& prompt) {
+void CGrayDialogEx::RefuseEntry(QLineEdit& edit, const QString& prompt) {
     MessageBoxW(prompt, QString(), QMessageBox::Warning);
     edit.setFocus(Qt::OtherFocusReason);
     edit.selectAll();
-    return std::nullopt;
 }

@@ -42,6 +42,9 @@ public:
     // gets the standard prompt; the field then takes the focus with its text selected.
     std::optional<int> ReadIntField(QLineEdit& edit, int minimum, int maximum);
     std::optional<int> ReadIntField(QLineEdit& edit);
+    // Tells why the field's text is refused in a warning; the field then takes the focus with its
+    // text selected.
+    void RefuseEntry(QLineEdit& edit, const QString& prompt);
 
 protected:
     struct OkCancelRow {
@@ -61,8 +64,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::optional<int> RefuseField(QLineEdit& edit, const QString& prompt);
-
     QColor background_;
     QColor border_;
     QColor borderFrame_;

@@ -11,7 +11,7 @@ struct StoreOptions {
     int requestsPerSecond = 0;
     int kilobytesPerSecond = 0;
     // how the site is reached; a hand-edited address that does not parse is taken as empty
-    NetworkOptions network;
+    NetworkOptions network{};
     // the queue page: ask before 清空列表 drops unfinished rows, start the restored unfinished
     // entries once the window is up, keep the newest active row in view
     bool confirmClear = true;

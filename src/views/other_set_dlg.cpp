@@ -42,7 +42,8 @@ COtherSetDlg::COtherSetDlg(QWidget* parent)
                                    QStringLiteral("confirmClearCheck"), this)),
       resumeCheck_(
           MakeCheck(QStringLiteral("启动时继续未完成的下载"), QStringLiteral("resumeCheck"), this)),
-      followCheck_(MakeCheck(QStringLiteral("跟随下载"), QStringLiteral("followCheck"), this)) {
+      followCheck_(MakeCheck(QStringLiteral("跟随下载"), QStringLiteral("followCheck"), this)),
+      siteFields_(this) {
     setWindowTitle(QStringLiteral("其他设置"));
     BuildLayout();
     ShowValues();
@@ -75,6 +76,7 @@ void COtherSetDlg::BuildLayout() {
         grid->addWidget(edit, row, 1);
         ++row;
     }
+    siteFields_.AddRows(*grid, row);
     grid->setColumnStretch(2, 1);
 
     auto* page = new QGroupBox(QStringLiteral("队列页面"), this);
@@ -99,6 +101,7 @@ void COtherSetDlg::BuildLayout() {
 
     SetTabChain({restoreCheck_, skipCheck_, retriesEdit_, requestsEdit_, kilobytesEdit_,
                  confirmClearCheck_, resumeCheck_, followCheck_, buttons.ok, buttons.cancel});
+    siteFields_.ChainTabs(kilobytesEdit_, confirmClearCheck_);
 }
 
 void COtherSetDlg::SetValues(const StoreOptions& values) {
@@ -116,6 +119,7 @@ void COtherSetDlg::ShowValues() {
     resumeCheck_->setChecked(values_.resumeAtStart);
     resumeCheck_->setEnabled(values_.restoreQueue);
     followCheck_->setChecked(values_.followDownloads);
+    siteFields_.Show(values_.network);
 }
 
 void COtherSetDlg::accept() {
@@ -131,6 +135,10 @@ void COtherSetDlg::accept() {
     if (!kilobytes) {
         return;
     }
+    const std::optional<NetworkOptions> network = siteFields_.Read(*this);
+    if (!network) {
+        return;
+    }
     values_.restoreQueue = restoreCheck_->isChecked();
     values_.skipFetched = skipCheck_->isChecked();
     values_.retries = *retries;
@@ -139,5 +147,6 @@ void COtherSetDlg::accept() {
     values_.confirmClear = confirmClearCheck_->isChecked();
     values_.resumeAtStart = resumeCheck_->isChecked();
     values_.followDownloads = followCheck_->isChecked();
+    values_.network = *network;
     CGrayDialogEx::accept();
 }

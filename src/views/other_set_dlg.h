@@ -2,13 +2,15 @@
 
 #include "skin/gray_dialog_ex.h"
 #include "store/store_options.h"
+#include "views/site_address_fields.h"
 
 class QCheckBox;
 class QLineEdit;
 
 // "其他设置": restoring the queue at start, skipping pictures fetched before, retries of failed
-// transfers and the limits on requests and bandwidth; then how the queue page clears, starts and
-// follows its rows. It holds, shows and checks values; the caller stores them.
+// transfers, the limits on requests and bandwidth and how the site is reached; then how the
+// queue page clears, starts and follows its rows. It holds, shows and checks values; the caller
+// stores them.
 class COtherSetDlg final : public CGrayDialogEx {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(COtherSetDlg)
@@ -20,7 +22,7 @@ public:
     const StoreOptions& GetValues() const { return values_; }
 
     // OK: retries 0 to 5, requests and kilobytes a second from 0 up to their limits, else the
-    // range prompt and the dialog stays.
+    // range prompt and the dialog stays; so too for an address or certificate file refused.
     void accept() override;
 
 private:
@@ -37,4 +39,6 @@ private:
     QCheckBox* confirmClearCheck_;
     QCheckBox* resumeCheck_;
     QCheckBox* followCheck_;
+    // how the site is reached
+    SiteAddressFields siteFields_;
 };

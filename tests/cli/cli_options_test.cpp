@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"风景", "--first", "3", "--rate", "2.5"}, "--rate"},
                       UsageCase{{"风景", "--first", "3", "--limit-rate", "1000001"},
                                 "--limit-rate"},
-                      UsageCase{{"风景", "--first", "3", "--colour"}, "--colour"}));
+                      UsageCase{{"风景", "--first", "3", "--colour"}, "--colour"},
+                      UsageCase{{"风景", "--list", "--forum", "ftp://h"}, "http:// or https://"},
+                      UsageCase{{"风景", "--list", "--forum", "http://h/x"}, "--forum"},
+                      UsageCase{{"风景", "--list", "--images", "http://a b"}, "blank"},
+                      UsageCase{{"风景", "--list", "--images", "http://h:0"}, "port"},
+                      UsageCase{{"风景", "--list", "--proxy", "socks4://h:1080"}, "socks5://"},
+                      UsageCase{{"风景", "--list", "--cacert", "/no/such/ca.pem"}, "--cacert"},
+                      UsageCase{{"风景", "--list", "--reuse", "--no-reuse"}, "excludes"}));
 
 TEST(CliOptionsTest, HelpAndVersionPrintOnStdoutAndEndWithZero) {
     const ParsedCommandLine help = Parse({"--help"});
@@ -117,6 +128,34 @@ TEST(CliOptionsTest, RunOptionsAreTakenOnlyWhenGiven) {
     EXPECT_EQ(o.requestsPerSecond, 25);
     EXPECT_EQ(o.kilobytesPerSecond, 500);
     EXPECT_TRUE(o.noSkip);
+}
+
+TEST(CliOptionsTest, SiteOptionsAreKeptInTheFormTheWindowKeeps) {
+    const auto none = Parse({"风景", "--list"}).options;
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->overrides.forumUrl || none->overrides.imageUrl || none->overrides.proxyUrl ||
+                 none->overrides.caCertFile || none->overrides.reuseConnections);
+
+    // given relative to the working folder, taken as absolute
+    const std::filesystem::path certificate =
+        std::filesystem::weakly_canonical(std::filesystem::temp_directory_path() /
+                                          ("vantrel-ca-" + std::to_string(getpid()) + ".pem"));
+    std::ofstream(certificate) << "-----BEGIN CERTIFICATE-----\n";
+    const auto all =
+        Parse({"风景", "--list", "--forum", " HTTPS://Forum.Test:443/", "--images",
+               "http://127.0.0.1:9181", "--proxy", "SOCKS5h://u:p@[::1]:1080", "--cacert",
+               std::filesystem::relative(certificate).string(), "--no-reuse"})
+            .options;
+    std::filesystem::remove(certificate);
+    ASSERT_TRUE(all);
+    const RunOverrides& o = all->overrides;
+    EXPECT_EQ(o.forumUrl, u"https://forum.test");
+    EXPECT_EQ(o.imageUrl, u"http://127.0.0.1:9181");
+    EXPECT_EQ(o.proxyUrl, "socks5h://u:p@[::1]:1080");
+    ASSERT_TRUE(o.caCertFile);
+    EXPECT_EQ(std::filesystem::path(*o.caCertFile).lexically_normal(), certificate);
+    EXPECT_EQ(o.reuseConnections, false);
+    EXPECT_EQ(Parse({"风景", "--list", "--reuse"}).options->overrides.reuseConnections, true);
 }
 
 }  // namespace

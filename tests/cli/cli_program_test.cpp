@@ -39,11 +39,12 @@ TEST_F(CliProgramTest, ASiteThatCannotBeReachedEndsWithThree) {
     for (const std::vector<std::string>& command : {std::vector<std::string>{"风景", "--list"},
                                                     {"风景", "--first", "5"},
                                                     {"风景", "--page", "1"}}) {
-        std::vector<std::string> arguments{closed, closed};
+        std::vector<std::string> arguments{"--forum", closed, "--images", closed};
         arguments.insert(arguments.end(), command.begin(), command.end());
-        const CliProcess::Result result = RunCli(VANTREL_GET_ON_SITE_EXE, arguments, home_);
+        const CliProcess::Result result = RunCli(VANTREL_GET_EXE, arguments, home_);
         EXPECT_EQ(result.exitStatus, 3) << command[1] << ": " << result.err;
-        EXPECT_NE(result.err.find("cannot be reached"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("cannot be reached at " + closed + "\n"), std::string::npos)
+            << result.err;
         EXPECT_EQ(result.out, "");
     }
 }

@@ -61,11 +61,11 @@ TEST_F(OtherSettingsDialogTest, ShowsItsValuesWithEveryControlNamedAndReachedInO
     EXPECT_FALSE(Find<QCheckBox>(dialog_, "resumeCheck")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(dialog_, "followCheck")->isChecked());
     const QList<QWidget*> chain = dialog_checks::TabChain(dialog_);
-    ASSERT_EQ(chain.size(), 10);
+    ASSERT_EQ(chain.size(), 15);
     EXPECT_EQ(chain[0], Find<QCheckBox>(dialog_, "restoreCheck"));
     EXPECT_EQ(chain[2], Edit("retriesEdit"));
     EXPECT_EQ(chain[4], Edit("kilobytesEdit"));
-    EXPECT_EQ(chain[6], Find<QCheckBox>(dialog_, "resumeCheck"));
+    EXPECT_EQ(chain[11], Find<QCheckBox>(dialog_, "resumeCheck"));
     SaveScreenshot(dialog_, QStringLiteral("other_settings"));
 }
 

@@ -1,6 +1,8 @@
 #include "settings/ensure_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +23,27 @@ std::u16string Normalised(std::u16string_view path) {
         }
     }
     return single;
+}
+
+// Tried rather than judged by the mode bits: a read-only mount, an access list or the
+// administrator's rights all show in the attempt.
+bool CanMakeFileIn(const std::string& folder) {
+    std::string probe = folder + "/.vantrel-probe-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+std::u16string ParentOf(const std::u16string& folder) {
+    const std::size_t lastSeparator = folder.rfind(u'/');
+    if (lastSeparator == std::u16string::npos) {
+        return u".";
+    }
+    return lastSeparator == 0 ? u"/" : folder.substr(0, lastSeparator);
 }
 
 }  // namespace
@@ -45,4 +68,32 @@ bool EnsureFolder(std::u16string_view path) {
 bool FolderExists(std::u16string_view path) {
     struct stat status {};
     return stat(FileSystemPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+FolderFitness CheckFolderForFiles(std::u16string_view path) {
+    std::u16string folder = Normalised(path);
+    if (folder.empty()) {
+        return FolderFitness::Usable;
+    }
+    bool missing = false;
+    for (;;) {
+        while (folder.size() > 1 && folder.back() == u'/') {
+            folder.pop_back();
+        }
+        struct stat status {};
+        if (stat(FileSystemPath(folder).c_str(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode)) {
+                return missing ? FolderFitness::CannotBeMade : FolderFitness::NotAFolder;
+            }
+            if (CanMakeFileIn(FileSystemPath(folder))) {
+                return FolderFitness::Usable;
+            }
+            return missing ? FolderFitness::CannotBeMade : FolderFitness::NotWritable;
+        }
+        if (errno != ENOENT || folder == u"/" || folder == u".") {
+            return FolderFitness::CannotBeMade;
+        }
+        missing = true;
+        folder = ParentOf(folder);
+    }
 }

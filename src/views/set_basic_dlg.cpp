@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "settings/ensure_folder.h"
 #include "settings/settings.h"
 #include "settings/settings_block.h"
 #include "settings/settings_folders.h"
@@ -165,6 +166,28 @@ void CSetBasicDlg::Browse() {
     ShowFolder(chosen);
 }
 
+// Every picture of a run would fail in a folder that cannot take files: the user hears of it here.
+bool CSetBasicDlg::FolderTakesDownloads(const QString& folder) {
+    QString problem;
+    switch (CheckFolderForFiles(folder.toStdU16String())) {
+        case FolderFitness::Usable:
+            return true;
+        case FolderFitness::NotAFolder:
+            problem = QStringLiteral("下载路径不是文件夹：\n%1");
+            break;
+        case FolderFitness::CannotBeMade:
+            problem = QStringLiteral("无法创建下载路径：\n%1");
+            break;
+        case FolderFitness::NotWritable:
+            problem = QStringLiteral("下载路径不能写入文件：\n%1");
+            break;
+    }
+    MessageBoxW(problem.arg(folder), QStringLiteral("Vantrel"), QMessageBox::Critical);
+    folderList_->setFocus(Qt::OtherFocusReason);
+    folderList_->lineEdit()->selectAll();
+    return false;
+}
+
 void CSetBasicDlg::accept() {
     const std::optional<int> threads = ReadIntField(*threadEdit_, kMinThreadCount, kMaxThreadCount);
     if (!threads) {
@@ -174,7 +197,7 @@ void CSetBasicDlg::accept() {
     const QString folder = folderList_->currentText();
     const std::optional<int> timeout =
         ReadIntField(*timeoutEdit_, kMinTimeoutSeconds, kMaxTimeoutSeconds);
-    if (!timeout) {
+    if (!timeout || !FolderTakesDownloads(folder)) {
         return;
     }
     values_.threadCount = *threads;

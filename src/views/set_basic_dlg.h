@@ -47,6 +47,8 @@ private:
     void ShowValues();
     void ShowFolder(const QString& folder);
     void Browse();
+    // False, after a message, when files cannot be saved in or under the folder.
+    bool FolderTakesDownloads(const QString& folder);
     void BuildLayout();
 
     Settings& settings_;

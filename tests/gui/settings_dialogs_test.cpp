@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +131,46 @@ TEST_F(BasicSettingsDialogTest, ChecksThreadCountAndTimeOutRanges) {
             EXPECT_EQ(dialog_.focusWidget(), threadsWrong ? Threads() : Timeout());
             EXPECT_EQ(dialog_.GetValues().threadCount, threadsBefore);
         }
+    }
+}
+
+TEST_F(BasicSettingsDialogTest, OkRefusesAFolderThatCannotTakeFilesAndStaysOpen) {
+    QFile file(Path(u"a file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString folder;
+        QString message;  // empty: accepted
+    } cases[] = {
+        {Path(u"a file"), QStringLiteral("下载路径不是文件夹：\n") + Path(u"a file")},
+        {Path(u"a file/pictures"),
+         QStringLiteral("无法创建下载路径：\n") + Path(u"a file/pictures")},
+        // a folder the system keeps read-only, to the administrator too
+        {QStringLiteral("/proc"), QStringLiteral("下载路径不能写入文件：\n/proc")},
+        {Path(u"new/pictures"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        SkinnedMessageBox::ScopedRecorder boxes;
+        dialog_.show();
+        Folders()->setFocus(Qt::TabFocusReason);
+        Folders()->lineEdit()->selectAll();
+        QTest::keyClicks(Folders()->lineEdit(), c.folder);
+        QTest::keyClick(Folders()->lineEdit(), Qt::Key_Return);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+            EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog_.GetValues().folder, c.folder);
+            EXPECT_FALSE(QFileInfo::exists(c.folder))
+                << "the folder is made when a download needs it";
+            continue;
+        }
+        EXPECT_EQ(boxes.Texts(), QStringList{c.message});
+        EXPECT_TRUE(dialog_.isVisible());
+        EXPECT_EQ(dialog_.GetValues().folder, Path(u"stored")) << "nothing was taken";
+        EXPECT_TRUE(dialog_.focusWidget() == Folders() ||
+                    dialog_.focusWidget() == Folders()->lineEdit());
+        SaveScreenshot(dialog_, QStringLiteral("basic_settings_bad_folder"));
     }
 }
 

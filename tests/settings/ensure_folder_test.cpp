@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/normal_user.h"
 #include "temp_home.h"
 
 namespace {
@@ -74,6 +75,47 @@ TEST_F(EnsureFolderTest, FolderExistsOnlyForFolders) {
     EXPECT_FALSE(FolderExists(u"plain"));
     EXPECT_FALSE(FolderExists(u"missing"));
     EXPECT_FALSE(FolderExists(u""));
+}
+
+TEST_F(EnsureFolderTest, AFolderFitForFilesIsOneAFileCanBeMadeInOrBeneath) {
+    fs::create_directories("pictures/old");
+    std::ofstream("file") << "x";
+    const struct {
+        const char16_t* path;
+        FolderFitness fitness;
+    } cases[] = {
+        {u"", FolderFitness::Usable},
+        {u"pictures", FolderFitness::Usable},
+        {u"pictures/old/", FolderFitness::Usable},
+        {u"pictures\\new\\deeper", FolderFitness::Usable},
+        {u"file", FolderFitness::NotAFolder},
+        {u"file/sub", FolderFitness::CannotBeMade},
+        {u"/proc", FolderFitness::NotWritable},
+        {u"/proc/vantrel-missing/a", FolderFitness::CannotBeMade},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckFolderForFiles(c.path), c.fitness) << fs::path(std::u16string(c.path));
+    }
+    EXPECT_FALSE(fs::exists("pictures/new")) << "checking makes no folder";
+    EXPECT_EQ(std::distance(fs::directory_iterator("pictures"), fs::directory_iterator()), 1)
+        << "nor leaves its trial file";
+}
+
+TEST_F(EnsureFolderTest, AReadOnlyFolderIsNotFitForFilesNorForFoldersBeneath) {
+    const fs::path folder = Root() / "read-only";
+    fs::create_directory(folder);
+    const NormalUserRun run = RunAsNormalUser({Root()}, [&] {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        const bool refused =
+            CheckFolderForFiles(folder.u16string()) == FolderFitness::NotWritable &&
+            CheckFolderForFiles((folder / "sub").u16string()) == FolderFitness::CannotBeMade;
+        fs::permissions(folder, fs::perms::owner_all);
+        return refused;
+    });
+    if (!run.ran) {
+        GTEST_SKIP() << run.whyNot;
+    }
+    EXPECT_TRUE(run.succeeded);
 }
 
 }  // namespace

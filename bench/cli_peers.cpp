@@ -123,8 +123,8 @@ int RunOneKey(char** argv) {
     HttpClient client;
     std::vector<AlbumRecord> albums;
     AlbumTotals totals;
-    const QueuePicture add = [&queue](const PictureRecord& picture, const std::u16string& bar) {
-        queue.AddEntry({picture, bar, {}});
+    const QueuePicture add = [&queue](const PictureRecord& picture, const AlbumRecord& album) {
+        queue.AddEntry({picture, album.barName, {}, album.albumId});
     };
     if (!QueueOneKey(client, u"bar", kPictures, albums, totals, add, [] { return false; })) {
         std::fprintf(stderr, "the forum did not answer\n");

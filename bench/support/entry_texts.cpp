@@ -21,7 +21,7 @@ std::vector<QueuedPicture> MakeQueuedPictures(int count, const std::u16string& i
         picture.pictureUrl = imageUrl + u"/forum/pic/item/" + id + u".jpg";
         picture.description = u"风景壁纸 高清 第" + Number(i) + u"张";
         picture.albumTitle = u"风景壁纸 第" + Number(i / 200) + u"辑";
-        texts.push_back({std::move(picture), u"壁纸", std::u16string()});
+        texts.push_back({std::move(picture), u"壁纸", std::u16string(), std::u16string()});
     }
     return texts;
 }

@@ -68,6 +68,7 @@ struct RawOptions {
     std::string caCert;
     bool reuse = false;
     bool noReuse = false;
+    bool writeInfo = false;
     bool json = false;
     bool quiet = false;
 };
@@ -238,6 +239,9 @@ Declared Declare(CLI::App& app, RawOptions& raw) {
     d.noReuse = app.add_flag("--no-reuse", raw.noReuse, "a fresh connection for every picture")
                     ->excludes(d.reuse)
                     ->group(kRunGroup);
+    app.add_flag("--write-info", raw.writeInfo,
+                 "write album.json, the album's record, into every album folder filled")
+        ->group(kRunGroup);
     auto* json = app.add_flag("--json", raw.json,
                               "one JSON object per finished picture on stdout, then a summary")
                      ->group(kOutputGroup);
@@ -305,6 +309,7 @@ CliOptions Options(const RawOptions& raw, const Declared& d) {
     if (raw.reuse || raw.noReuse) {
         o.reuseConnections = raw.reuse;
     }
+    o.writeInfo = raw.writeInfo;
     options.output = raw.json    ? OutputMode::kJson
                      : raw.quiet ? OutputMode::kQuiet
                                  : OutputMode::kNormal;

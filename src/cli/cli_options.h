@@ -26,6 +26,8 @@ struct RunOverrides {
     std::optional<std::string> proxyUrl;
     std::optional<std::string> caCertFile;
     std::optional<bool> reuseConnections;
+    // an album.json in every album folder the run fills, as the window's 保存相册信息
+    bool writeInfo = false;
 };
 
 enum class OutputMode { kNormal, kJson, kQuiet };

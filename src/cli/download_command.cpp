@@ -76,8 +76,8 @@ Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run
     HttpClient client;
     ApplySiteTimeouts(client);
     const QueuePicture add = [&queue, &run](const PictureRecord& picture,
-                                            const std::u16string& bar) {
-        queue.AddEntry({picture, bar, {}});
+                                            const AlbumRecord& album) {
+        queue.AddEntry({picture, album.barName, {}, album.albumId});
         run.PictureQueued();
     };
     const QueueingStopped stopped = [] { return Interrupted(); };

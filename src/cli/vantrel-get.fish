@@ -17,5 +17,12 @@ complete -c vantrel-get -l retries -x -d 'Retries of a failed transfer (0-5)'
 complete -c vantrel-get -l rate -x -d 'Requests per second, 0 for no limit'
 complete -c vantrel-get -l limit-rate -x -d 'Total bandwidth in KB/s, 0 for no limit'
 complete -c vantrel-get -l no-skip -d 'Fetch pictures already fetched again'
+complete -c vantrel-get -l write-info -d 'Write album.json into every album folder filled'
+complete -c vantrel-get -l forum -x -d "The forum's address, http:// or https://"
+complete -c vantrel-get -l images -x -d "The image host's address"
+complete -c vantrel-get -l proxy -x -d 'Proxy, http:// or socks5://'
+complete -c vantrel-get -l cacert -r -F -d "A PEM file of certificates trusted beside the system's"
+complete -c vantrel-get -l reuse -d 'Keep connections across pictures'
+complete -c vantrel-get -l no-reuse -d 'A fresh connection for every picture'
 complete -c vantrel-get -l json -d 'One JSON object per finished picture'
 complete -c vantrel-get -l quiet -d 'Print only errors'

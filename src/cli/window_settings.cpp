@@ -63,6 +63,9 @@ StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& override
     if (overrides.reuseConnections) {
         network.reuseConnections = overrides.reuseConnections;
     }
+    if (overrides.writeInfo) {
+        options.writeInfo = true;
+    }
     return options;
 }
 

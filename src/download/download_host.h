@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/album_record_log.h"
 #include "download/fetch_policy.h"
 #include "download/queue_journal.h"
 #include "download/queue_monitor.h"
@@ -17,6 +18,8 @@ struct DownloadHost {
     FetchPolicy* policy = nullptr;
     // null when the queue keeps nothing
     QueueJournal* journal = nullptr;
+    // the album.json records, written when the policy asks for them
+    AlbumRecordLog* albumRecords = nullptr;
 
     // A cancel, or the queue being destroyed, which stops transfers as a cancel does.
     bool StopRequested() const { return control.IsClosing() || control.IsCancelRequested(); }
@@ -29,10 +32,14 @@ struct DownloadHost {
         return policy == nullptr ||
                policy->Limiter().AwaitBytes(bytes, [this] { return StopRequested(); });
     }
-    // Stores what the journal holds now; a run does so before it says it ended.
+    // Stores what the journal holds now and the album records filled; a run does so before it
+    // says it ended.
     void SaveProgress() const {
         if (journal != nullptr) {
             journal->Flush();
+        }
+        if (albumRecords != nullptr) {
+            albumRecords->Write();
         }
     }
 };

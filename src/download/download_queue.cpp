@@ -20,7 +20,7 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
                              std::uint32_t poolCapacity, VantrelStore* store)
     : monitor_(monitor),
       journal_(store != nullptr ? std::make_unique<QueueJournal>(*store) : nullptr),
-      host_{rows_, monitor, control_, &policy_, journal_.get()},
+      host_{rows_, monitor, control_, &policy_, journal_.get(), &albumRecords_},
       pool_(kInitialThreads, poolCapacity),
       runs_(host_, pool_, paused_, buttons_, folders) {
     if (store == nullptr) {
@@ -66,6 +66,9 @@ void DownloadQueue::AddEntry(const QueuedPicture& queued) {
     const PictureRecord& picture = queued.picture;
     rows_.Add({picture.mediumUrl, picture.pictureUrl, picture.description, picture.albumTitle,
                queued.barName, queued.referer});
+    if (!queued.albumId.empty()) {
+        albumRecords_.NoteAlbum(queued.barName, picture.albumTitle, queued.albumId);
+    }
     intake_.EntryAdded();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "download/album_record_log.h"
 #include "download/download_host.h"
 #include "download/download_runs.h"
 #include "download/fetch_policy.h"
@@ -109,6 +110,7 @@ private:
     RunControl control_;
     // before everything that records into it, so it is gone after them
     std::unique_ptr<QueueJournal> journal_;
+    AlbumRecordLog albumRecords_;
     QueueRows rows_;
     FetchPolicy policy_;
     QueueButtonStates buttons_;

@@ -170,14 +170,28 @@ bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) 
     entry_->SetState(EntryState::Finished);
     host_.rows.UpdateRow(*entry_, record->size, record->size, RowStatus::Skipped, record->file,
                          ElapsedSeconds(start));
+    RecordInAlbum({entry_->Text(EntryText::Description), record->pictureUrl, record->file,
+                   record->size, record->fetchedAt, true});
     return true;
 }
 
 void DownloadTask::RecordFetched(const std::u16string& path, int64_t size) {
+    const auto now = static_cast<int64_t>(std::time(nullptr));
     if (host_.journal != nullptr) {
-        host_.journal->PictureFetched({entry_->Text(EntryText::PictureUrl), path, size,
-                                       static_cast<int64_t>(std::time(nullptr))});
+        host_.journal->PictureFetched({entry_->Text(EntryText::PictureUrl), path, size, now});
     }
+    RecordInAlbum({entry_->Text(EntryText::Description), entry_->Text(EntryText::PictureUrl), path,
+                   size, now, false});
+}
+
+void DownloadTask::RecordInAlbum(AlbumRecordEntry picture) {
+    if (host_.albumRecords == nullptr || host_.policy == nullptr ||
+        !host_.policy->Options().writeInfo) {
+        return;
+    }
+    const std::u16string bar = entry_->Text(EntryText::BarName);
+    const std::u16string title = entry_->Text(EntryText::AlbumTitle);
+    host_.albumRecords->PictureEnded(TaskFolder(), bar, title, std::move(picture));
 }
 
 void DownloadTask::PutBack(const RowBefore& before) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "download/album_record_file.h"
 #include "download/download_host.h"
 #include "download/naming_rules.h"
 #include "download/queue_rows.h"
@@ -55,6 +56,8 @@ private:
     bool SkipWhenFetched(std::chrono::steady_clock::time_point start);
     // Recorded before the row shows it done, so a stored "完成" always has its archive record.
     void RecordFetched(const std::u16string& path, int64_t size);
+    // Into the album.json of the task's folder, when the queue's options write one.
+    void RecordInAlbum(AlbumRecordEntry picture);
 
     struct RowBefore {
         EntryState state;

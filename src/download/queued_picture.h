@@ -10,6 +10,8 @@ struct QueuedPicture {
     PictureRecord picture;
     std::u16string barName;
     std::u16string referer;
+    // the album the picture is of, for the album.json of its folder (empty when unknown)
+    std::u16string albumId;
 
     bool operator==(const QueuedPicture&) const = default;
 };

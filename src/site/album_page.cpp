@@ -83,6 +83,12 @@ std::u16string AlbumPageUrl(std::int32_t page, std::u16string_view barName) {
     return url;
 }
 
+std::u16string AlbumUrl(std::u16string_view albumId) {
+    std::u16string url = ForumUrl() + u"/p/";
+    url += albumId;
+    return url;
+}
+
 std::int32_t AlbumPageCount(std::int32_t albumTotal) {
     if (albumTotal <= 0) {
         return 0;

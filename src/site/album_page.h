@@ -14,6 +14,9 @@ inline constexpr std::int32_t kAlbumsPerPage = 30;
 // The bar name goes in as held; the HTTP client percent-encodes it when it sends the request.
 std::u16string AlbumPageUrl(std::int32_t page, std::u16string_view barName);
 
+// The album's own page on the forum, where its page's link points.
+std::u16string AlbumUrl(std::u16string_view albumId);
+
 // 30 albums a page, rounded up; 0 for a total of 0 or less.
 std::int32_t AlbumPageCount(std::int32_t albumTotal);
 

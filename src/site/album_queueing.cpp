@@ -10,7 +10,7 @@ void QueueAlbum(HttpClient& client, const AlbumRecord& album, std::int32_t limit
             if (stopped()) {
                 return;
             }
-            queue(picture, album.barName);
+            queue(picture, album);
         }
     });
 }

@@ -10,9 +10,8 @@
 
 class HttpClient;
 
-// Where queued pictures go: the picture and the bar it belongs to, one call per picture.
-using QueuePicture =
-    std::function<void(const PictureRecord& picture, const std::u16string& barName)>;
+// Where queued pictures go: the picture and the album it belongs to, one call per picture.
+using QueuePicture = std::function<void(const PictureRecord& picture, const AlbumRecord& album)>;
 // Asked before every picture and page; true ends the queueing there.
 using QueueingStopped = std::function<bool()>;
 

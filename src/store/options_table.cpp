@@ -28,6 +28,7 @@ constexpr OptionField kFields[] = {
     {u"confirm_clear", nullptr, &StoreOptions::confirmClear},
     {u"resume_at_start", nullptr, &StoreOptions::resumeAtStart},
     {u"follow_downloads", nullptr, &StoreOptions::followDownloads},
+    {u"write_info", nullptr, &StoreOptions::writeInfo},
 };
 
 // The network options, kept as texts beside the numbers; never rename one either. Every text

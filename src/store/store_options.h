@@ -17,6 +17,8 @@ struct StoreOptions {
     bool confirmClear = true;
     bool resumeAtStart = false;
     bool followDownloads = true;
+    // an album.json beside the pictures of every album folder a run fills
+    bool writeInfo = false;
 };
 
 inline constexpr int kMaxRetries = 5;

@@ -376,11 +376,11 @@ void CDownloadView::QueueAlbum(const AlbumRecord& album, std::int32_t limit) {
 }
 
 QueuePicture CDownloadView::AddPictureFunction() {
-    return [this](const PictureRecord& picture, const std::u16string& barName) {
+    return [this](const PictureRecord& picture, const AlbumRecord& album) {
         if (queueCommands_ == nullptr) {
             return;
         }
-        queueCommands_->AddDownload({picture, barName, list_->GetReferer()});
+        queueCommands_->AddDownload({picture, album.barName, list_->GetReferer(), album.albumId});
         SetStatus(QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
     };
 }

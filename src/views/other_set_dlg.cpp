@@ -43,7 +43,9 @@ COtherSetDlg::COtherSetDlg(QWidget* parent)
       resumeCheck_(
           MakeCheck(QStringLiteral("启动时继续未完成的下载"), QStringLiteral("resumeCheck"), this)),
       followCheck_(MakeCheck(QStringLiteral("跟随下载"), QStringLiteral("followCheck"), this)),
-      siteFields_(this) {
+      siteFields_(this),
+      writeInfoCheck_(
+          MakeCheck(QStringLiteral("保存相册信息"), QStringLiteral("writeInfoCheck"), this)) {
     setWindowTitle(QStringLiteral("其他设置"));
     BuildLayout();
     ShowValues();
@@ -55,6 +57,7 @@ void COtherSetDlg::BuildLayout() {
     checks->setSpacing(8);
     checks->addWidget(restoreCheck_);
     checks->addWidget(skipCheck_);
+    checks->addWidget(writeInfoCheck_);
 
     auto* network = new QGroupBox(QStringLiteral("网络设置"), this);
     auto* grid = new QGridLayout(network);
@@ -99,8 +102,9 @@ void COtherSetDlg::BuildLayout() {
     layout->addLayout(buttons.layout);
     setMinimumWidth(360);
 
-    SetTabChain({restoreCheck_, skipCheck_, retriesEdit_, requestsEdit_, kilobytesEdit_,
-                 confirmClearCheck_, resumeCheck_, followCheck_, buttons.ok, buttons.cancel});
+    SetTabChain({restoreCheck_, skipCheck_, writeInfoCheck_, retriesEdit_, requestsEdit_,
+                 kilobytesEdit_, confirmClearCheck_, resumeCheck_, followCheck_, buttons.ok,
+                 buttons.cancel});
     siteFields_.ChainTabs(kilobytesEdit_, confirmClearCheck_);
 }
 
@@ -120,6 +124,7 @@ void COtherSetDlg::ShowValues() {
     resumeCheck_->setEnabled(values_.restoreQueue);
     followCheck_->setChecked(values_.followDownloads);
     siteFields_.Show(values_.network);
+    writeInfoCheck_->setChecked(values_.writeInfo);
 }
 
 void COtherSetDlg::accept() {
@@ -148,5 +153,6 @@ void COtherSetDlg::accept() {
     values_.resumeAtStart = resumeCheck_->isChecked();
     values_.followDownloads = followCheck_->isChecked();
     values_.network = *network;
+    values_.writeInfo = writeInfoCheck_->isChecked();
     CGrayDialogEx::accept();
 }

@@ -7,10 +7,10 @@
 class QCheckBox;
 class QLineEdit;
 
-// "其他设置": restoring the queue at start, skipping pictures fetched before, retries of failed
-// transfers, the limits on requests and bandwidth and how the site is reached; then how the
-// queue page clears, starts and follows its rows. It holds, shows and checks values; the caller
-// stores them.
+// "其他设置": restoring the queue at start, skipping pictures fetched before, an album.json
+// beside every album's pictures, retries of failed transfers, the limits on requests and
+// bandwidth and how the site is reached; then how the queue page clears, starts and follows its
+// rows. It holds, shows and checks values; the caller stores them.
 class COtherSetDlg final : public CGrayDialogEx {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(COtherSetDlg)
@@ -41,4 +41,5 @@ private:
     QCheckBox* followCheck_;
     // how the site is reached
     SiteAddressFields siteFields_;
+    QCheckBox* writeInfoCheck_;
 };

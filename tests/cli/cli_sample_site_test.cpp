@@ -76,8 +76,8 @@ protected:
         AlbumTotals totals;
         QueueOneKey(
             client, kBar, wanted, albums, totals,
-            [&planned](const PictureRecord& picture, const std::u16string& bar) {
-                planned.push_back({picture, bar});
+            [&planned](const PictureRecord& picture, const AlbumRecord& album) {
+                planned.push_back({picture, album.barName});
             },
             [] { return false; });
         return planned;
@@ -94,8 +94,8 @@ protected:
                 if (album.title == title) {
                     QueueAlbum(
                         client, album, album.pictureCount,
-                        [&planned](const PictureRecord& picture, const std::u16string& bar) {
-                            planned.push_back({picture, bar});
+                        [&planned](const PictureRecord& picture, const AlbumRecord& of) {
+                            planned.push_back({picture, of.barName});
                         },
                         [] { return false; });
                 }
@@ -286,6 +286,51 @@ TEST_F(CliSampleSiteTest, PicturesFetchedBeforeAreSkippedUnlessNoSkip) {
         Run({"风景", "--first", "5", "--no-skip", "--folder", pictures_.string()});
     EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;
     EXPECT_NE(fetched.out.find("5 pictures, 5 完成, 0 跳过"), std::string::npos) << fetched.out;
+}
+
+TEST_F(CliSampleSiteTest, WriteInfoRecordsTheOneKeyPicturesBesideThem) {
+    const std::vector<std::string> oneKey{"风景", "--first", "60", "--folder", pictures_.string()};
+    std::vector<std::string> writing = oneKey;
+    writing.push_back("--write-info");
+    ASSERT_EQ(Run(writing).exitStatus, 0);
+    const std::vector<PlannedPicture> plan = OneKeyPlan(60);
+    ASSERT_EQ(plan.size(), 60u);
+    const fs::path folder = fs::path(Narrow(PictureFolderText(
+        PathText(pictures_.string()), AlbumFolderText(kBar, plan[0].picture.albumTitle))));
+    const std::string first = ReadFile(folder / "album.json");
+    const nlohmann::json record = nlohmann::json::parse(first);
+    EXPECT_EQ(record["bar"], "风景");
+    EXPECT_EQ(record["title"], "秋日山谷");
+    const std::string id = record["id"];
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(record["address"], Narrow(Site().ForumUrl()) + "/p/" + id);
+    const nlohmann::json& pictures = record["pictures"];
+    ASSERT_EQ(pictures.size(), 60u);
+    // in the order the pictures ended
+    std::map<std::string, std::string> planned;
+    for (const PlannedPicture& picture : plan) {
+        planned[Narrow(picture.picture.pictureUrl)] = Narrow(picture.picture.description);
+    }
+    std::map<std::string, std::string> recorded;
+    for (const nlohmann::json& picture : pictures) {
+        recorded[picture["address"]] = picture["description"];
+        EXPECT_EQ(picture["status"], "完成");
+        EXPECT_EQ(picture["size"], fs::file_size(folder / picture["file"].get<std::string>()));
+        EXPECT_EQ(picture["time"].get<std::string>().size(), 20u) << picture["time"];
+    }
+    EXPECT_EQ(recorded, planned);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 61);
+
+    // without the option a run leaves the record as it was; with it, the skipped pictures are
+    // recorded again in their places
+    ASSERT_EQ(Run(oneKey).exitStatus, 0);
+    EXPECT_EQ(ReadFile(folder / "album.json"), first);
+    ASSERT_EQ(Run(writing).exitStatus, 0);
+    const nlohmann::json again = nlohmann::json::parse(ReadFile(folder / "album.json"));
+    ASSERT_EQ(again["pictures"].size(), 60u);
+    EXPECT_EQ(again["id"], id);
+    EXPECT_EQ(again["pictures"][59]["address"], pictures[59]["address"]);
+    EXPECT_EQ(again["pictures"][59]["status"], "跳过");
 }
 
 }  // namespace

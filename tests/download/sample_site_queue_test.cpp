@@ -40,7 +40,7 @@ protected:
         ReadAlbumPictures(client, album, album.pictureCount,
                           [this](const std::vector<PictureRecord>& page) {
                               for (const PictureRecord& picture : page) {
-                                  queue->AddEntry({picture, kBar, {}});
+                                  queue->AddEntry({picture, kBar, {}, {}});
                               }
                           });
     }

@@ -53,6 +53,8 @@ TEST_F(OtherSettingsDialogTest, ShowsItsValuesWithEveryControlNamedAndReachedInO
     EXPECT_EQ(dialog_.windowTitle(), QStringLiteral("其他设置"));
     EXPECT_TRUE(Find<QCheckBox>(dialog_, "restoreCheck")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(dialog_, "skipCheck")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(dialog_, "writeInfoCheck")->isChecked());
+    EXPECT_EQ(Find<QCheckBox>(dialog_, "writeInfoCheck")->text(), QStringLiteral("保存相册信息"));
     EXPECT_EQ(Edit("retriesEdit")->text(), QStringLiteral("3"));
     EXPECT_EQ(Edit("requestsEdit")->text(), QStringLiteral("10"));
     EXPECT_EQ(Edit("kilobytesEdit")->text(), QStringLiteral("500"));
@@ -61,11 +63,12 @@ TEST_F(OtherSettingsDialogTest, ShowsItsValuesWithEveryControlNamedAndReachedInO
     EXPECT_FALSE(Find<QCheckBox>(dialog_, "resumeCheck")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(dialog_, "followCheck")->isChecked());
     const QList<QWidget*> chain = dialog_checks::TabChain(dialog_);
-    ASSERT_EQ(chain.size(), 15);
+    ASSERT_EQ(chain.size(), 16);
     EXPECT_EQ(chain[0], Find<QCheckBox>(dialog_, "restoreCheck"));
-    EXPECT_EQ(chain[2], Edit("retriesEdit"));
-    EXPECT_EQ(chain[4], Edit("kilobytesEdit"));
-    EXPECT_EQ(chain[11], Find<QCheckBox>(dialog_, "resumeCheck"));
+    EXPECT_EQ(chain[2], Find<QCheckBox>(dialog_, "writeInfoCheck"));
+    EXPECT_EQ(chain[3], Edit("retriesEdit"));
+    EXPECT_EQ(chain[5], Edit("kilobytesEdit"));
+    EXPECT_EQ(chain[12], Find<QCheckBox>(dialog_, "resumeCheck"));
     SaveScreenshot(dialog_, QStringLiteral("other_settings"));
 }
 
@@ -110,11 +113,14 @@ TEST_F(OtherSettingsDialogTest, KeysTickTypeAndConfirmOrCancel) {
     Find<QCheckBox>(dialog_, "skipCheck")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog_.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog_.GetValues().skipFetched);
+    EXPECT_TRUE(dialog_.GetValues().writeInfo);
     EXPECT_EQ(dialog_.GetValues().retries, 1);
 
     dialog_.show();

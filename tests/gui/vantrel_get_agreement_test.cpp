@@ -8,8 +8,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_process.h"
+#include "download/download_queue.h"
 #include "gui/main_window_fixture.h"
 #include "settings/file_system_path.h"
 #include "site/site_urls.h"
@@ -71,6 +73,10 @@ protected:
 };
 
 TEST_F(VantrelGetAgreementTest, FirstSixtyWritesWhatTheWindowsOneKeySixtyWrites) {
+    DownloadQueue& queue = window_->QueueView().Queue();
+    StoreOptions options = queue.Options();
+    options.writeInfo = true;
+    queue.SetOptions(options);
     OneKeyInWindow(60);
     QueueTableModel& model = window_->QueueView().Model();
     ASSERT_TRUE(WaitFor([&] { return model.rowCount() == 60 && StatusShown("下载完毕"); }, 120000));
@@ -79,13 +85,32 @@ TEST_F(VantrelGetAgreementTest, FirstSixtyWritesWhatTheWindowsOneKeySixtyWrites)
     const CliProcess::Result result =
         RunCli(VANTREL_GET_ON_SITE_EXE,
                {FileSystemPath(site_.ForumUrl()), FileSystemPath(site_.ImageUrl()), "风景",
-                "--first", "60", "--folder", terminalFolder.string()},
+                "--first", "60", "--folder", terminalFolder.string(), "--write-info"},
                terminalHome_.Path());
     ASSERT_EQ(result.exitStatus, 0) << result.err;
 
-    const std::map<std::string, std::string> window = FilesBelow(windowFolder_.Path());
+    std::map<std::string, std::string> window = FilesBelow(windowFolder_.Path());
+    std::map<std::string, std::string> terminal = FilesBelow(terminalFolder);
+    const std::string record = "风景/秋日山谷/album.json";
+    ASSERT_TRUE(window.contains(record) && terminal.contains(record));
+    // the same album and pictures, each recorded with its own time
+    const auto recorded = [](const std::string& text) {
+        nlohmann::json json = nlohmann::json::parse(text);
+        std::map<std::string, nlohmann::json> pictures;
+        for (nlohmann::json& picture : json["pictures"]) {
+            picture.erase("time");
+            pictures[picture["address"]] = picture;
+        }
+        json.erase("pictures");
+        return std::pair(json, pictures);
+    };
+    const auto [windowAlbum, windowPictures] = recorded(window[record]);
+    EXPECT_EQ(windowPictures.size(), 60u);
+    EXPECT_EQ(recorded(terminal[record]), std::pair(windowAlbum, windowPictures));
+    window.erase(record);
+    terminal.erase(record);
     EXPECT_EQ(window.size(), 60u);
-    EXPECT_EQ(FilesBelow(terminalFolder), window);
+    EXPECT_EQ(terminal, window);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
         ReadAlbumPictures(client, album, album.pictureCount,
                           [&queue, &album](const std::vector<PictureRecord>& pictures) {
                               for (const PictureRecord& picture : pictures) {
-                                  queue.AddEntry({picture, album.barName, {}});
+                                  queue.AddEntry({picture, album.barName, {}, album.albumId});
                               }
                           });
     }

@@ -69,6 +69,7 @@ void ExpectSameOptions(const StoreOptions& expected, const StoreOptions& actual)
     EXPECT_EQ(expected.confirmClear, actual.confirmClear);
     EXPECT_EQ(expected.resumeAtStart, actual.resumeAtStart);
     EXPECT_EQ(expected.followDownloads, actual.followDownloads);
+    EXPECT_EQ(expected.writeInfo, actual.writeInfo);
 }
 
 TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
@@ -91,6 +92,10 @@ TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
     queuePage.followDownloads = false;
     ASSERT_TRUE(OpenStore()->SaveOptions(queuePage));
     ExpectSameOptions(queuePage, OpenStore()->LoadOptions());
+    StoreOptions writing;
+    writing.writeInfo = true;
+    ASSERT_TRUE(OpenStore()->SaveOptions(writing));
+    ExpectSameOptions(writing, OpenStore()->LoadOptions());
 }
 
 TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {

@@ -14,5 +14,6 @@ inline QueuedPicture QueuedAt(const std::u16string& url, const std::u16string& d
                         .pictureUrl = url,
                         .albumTitle = album},
             .barName = bar,
-            .referer = {}};
+            .referer = {},
+            .albumId = {}};
 }

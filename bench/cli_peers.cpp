@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "download/download_queue.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
 #include "site/album_queueing.h"
@@ -120,7 +120,7 @@ int RunOneKey(char** argv) {
     RecordingFolderOpener folders;
     DownloadQueue queue(monitor, folders, store.store.get());
     queue.SetThreadCount(std::atoi(argv[4]));
-    HttpClient client;
+    WebClient client;
     std::vector<AlbumRecord> albums;
     AlbumTotals totals;
     const QueuePicture add = [&queue](const PictureRecord& picture, const AlbumRecord& album) {

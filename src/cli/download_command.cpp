@@ -17,7 +17,7 @@
 #include "cli/window_settings.h"
 #include "download/download_queue.h"
 #include "download/download_settings.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "net/network_options.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
@@ -73,7 +73,7 @@ private:
 };
 
 Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run) {
-    HttpClient client;
+    WebClient client;
     ApplySiteTimeouts(client);
     const QueuePicture add = [&queue, &run](const PictureRecord& picture,
                                             const AlbumRecord& album) {

@@ -12,7 +12,7 @@
 #include "cli/exit_status.h"
 #include "cli/terminal_text.h"
 #include "cli/window_settings.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "net/network_options.h"
 #include "site/album_page.h"
 #include "site/site_urls.h"
@@ -30,7 +30,7 @@ int ListAlbums(const CliOptions& options, const Console& console) {
             store.store != nullptr ? store.store->LoadOptions() : StoreOptions{};
         SetNetworkOptions(WithRunOverrides(stored, options.overrides).network);
     }
-    HttpClient client;
+    WebClient client;
     ApplySiteTimeouts(client);
     std::vector<AlbumRecord> page;
     AlbumTotals totals;

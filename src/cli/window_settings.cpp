@@ -1,7 +1,7 @@
 #include "cli/window_settings.h"
 
 #include "cli/console.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_folders.h"
@@ -79,9 +79,6 @@ VantrelStore::Opened OpenWindowStore(const Console& console) {
     return store;
 }
 
-void ApplySiteTimeouts(HttpClient& client) {
-    const int milliseconds = GetSettings().timeoutSeconds() * 1000;
-    client.Socket().SetConnectTimeout(milliseconds);
-    client.Socket().SetReadTimeout(milliseconds);
-    client.Socket().SetWriteTimeout(milliseconds);
+void ApplySiteTimeouts(WebClient& client) {
+    client.SetTimeouts(GetSettings().timeoutSeconds() * 1000);
 }

@@ -6,7 +6,7 @@
 #include "store/vantrel_store.h"
 
 class Console;
-class HttpClient;
+class WebClient;
 
 // Reads the window's settings file into the process's record. vantrel-get never writes it.
 void LoadWindowSettings();
@@ -17,4 +17,4 @@ StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& override
 // The window's database, opened as the window opens it; a file moved aside is told on console.
 VantrelStore::Opened OpenWindowStore(const Console& console);
 // The time-outs of the settings, as every reader of site pages uses them.
-void ApplySiteTimeouts(HttpClient& client);
+void ApplySiteTimeouts(WebClient& client);

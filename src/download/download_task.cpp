@@ -13,7 +13,7 @@
 #include "download/row_texts.h"
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/timeout_setting.h"
 #include "store/vantrel_store.h"
 #include "tasks/default_info.h"
@@ -138,7 +138,7 @@ void DownloadTask::run() {
 }
 
 DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {
-    HttpClient client;
+    WebClient client;
     ApplyTimeoutSetting(client);
     client.SetStatus(&status);
     client.SetBodySink(&file);

@@ -9,7 +9,9 @@
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/content_length.h"
+#include "net/header_lookup.h"
 #include "net/http_address.h"
+#include "net/request_lines.h"
 #include "net/resolve_location.h"
 #include "net/root_exception.h"
 #include "net/url_encode.h"
@@ -47,16 +49,6 @@ private:
 constexpr int kReceiveSize = 1024;
 constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
 
-constexpr std::u16string_view kRequestLines =
-    u"Accept: image/gif, image/jpeg, image/pjpeg, image/pjpeg, application/x-shockwave-flash, "
-    u"application/x-ms-application, application/x-ms-xbap, application/vnd.ms-xpsdocument, "
-    u"application/xaml+xml, */*\r\n"
-    u"Accept-Language: zh-cn\r\n"
-    u"User-Agent: Corvane/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; .NET CLR "
-    u"1.1.4322; .NET CLR 3.0.4506.2152; .NET CLR 3.5.30729; LEN2; .NET CLR 2.0.50727; "
-    u".NET4.0C; .NET4.0E)\r\n"
-    u"Accept-Encoding: gzip, deflate\r\n";
-
 std::u16string GbkText(std::string_view bytes) {
     return CharsetTransferUtil::Instance().ToText(bytes, kGbkCodePage);
 }
@@ -72,16 +64,6 @@ std::u16string Trimmed(std::u16string text) {
     }
     const std::size_t last = text.find_last_not_of(kWhiteSpace);
     return text.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
 }
 
 }  // namespace
@@ -114,22 +96,11 @@ int HttpClient::Get(const std::u16string& url, bool resetLocalPort, bool followL
 }
 
 std::string HttpClient::FindHeader(std::string_view name) const {
-    for (const auto& [headerName, value] : responseHeaders_) {
-        if (EqualsIgnoringAsciiCase(headerName, name)) {
-            return value;
-        }
-    }
-    return {};
+    return FindHeaderValue(responseHeaders_, name);
 }
 
 std::vector<std::string> HttpClient::FindAllHeaders(std::string_view name) const {
-    std::vector<std::string> values;
-    for (const auto& [headerName, value] : responseHeaders_) {
-        if (headerName == name) {
-            values.push_back(value);
-        }
-    }
-    return values;
+    return FindHeaderValues(responseHeaders_, name);
 }
 
 int HttpClient::Exchange(const std::u16string& url, bool resetLocalPort) {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/settings.h"
 
-void ApplyTimeoutSetting(HttpClient& client) {
+void ApplyTimeoutSetting(WebClient& client) {
     // computed wide so that a huge stored time-out cannot overflow
     const std::int64_t ms = std::int64_t{GetSettings().timeoutSeconds()} * 1000;
-    client.Socket().SetTimeouts(static_cast<int>(std::clamp<std::int64_t>(
+    client.SetTimeouts(static_cast<int>(std::clamp<std::int64_t>(
         ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }

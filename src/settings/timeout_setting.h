@@ -1,6 +1,6 @@
 #pragma once
 
-class HttpClient;
+class WebClient;
 
 // Gives the client's connect, receive and send the time-out of the settings as they are now.
-void ApplyTimeoutSetting(HttpClient& client);
+void ApplyTimeoutSetting(WebClient& client);

@@ -1,7 +1,7 @@
 #include "site/album_page.h"
 
 #include "net/body_text.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "site/marker_scan.h"
 #include "site/site_urls.h"
 
@@ -96,7 +96,7 @@ std::int32_t AlbumPageCount(std::int32_t albumTotal) {
     return albumTotal / kAlbumsPerPage + (albumTotal % kAlbumsPerPage != 0 ? 1 : 0);
 }
 
-bool ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
+bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals) {
     records.clear();
     client.Get(AlbumPageUrl(page, barName), false, false);

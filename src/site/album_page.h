@@ -7,7 +7,7 @@
 
 #include "site/album_record.h"
 
-class HttpClient;
+class WebClient;
 
 inline constexpr std::int32_t kAlbumsPerPage = 30;
 
@@ -22,7 +22,7 @@ std::int32_t AlbumPageCount(std::int32_t albumTotal);
 
 // Clears records, fetches page n of the bar and scans whatever came back. False when no response
 // head arrived: the site was not reached or did not answer.
-bool ReadAlbumPage(HttpClient& client, std::int32_t page, const std::u16string& barName,
+bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals);
 
 // Appends one record per album of the page text; totals change only when the page states them.

@@ -3,7 +3,7 @@
 #include "site/album_page.h"
 #include "site/picture_list.h"
 
-void QueueAlbum(HttpClient& client, const AlbumRecord& album, std::int32_t limit,
+void QueueAlbum(WebClient& client, const AlbumRecord& album, std::int32_t limit,
                 const QueuePicture& queue, const QueueingStopped& stopped) {
     ReadAlbumPictures(client, album, limit, [&](const std::vector<PictureRecord>& page) {
         for (const PictureRecord& picture : page) {
@@ -15,7 +15,7 @@ void QueueAlbum(HttpClient& client, const AlbumRecord& album, std::int32_t limit
     });
 }
 
-bool QueueOneKey(HttpClient& client, const std::u16string& barName, std::int32_t wanted,
+bool QueueOneKey(WebClient& client, const std::u16string& barName, std::int32_t wanted,
                  std::vector<AlbumRecord>& albums, AlbumTotals& totals, const QueuePicture& queue,
                  const QueueingStopped& stopped) {
     std::int32_t taken = 0;

@@ -4,7 +4,7 @@
 
 #include "net/body_text.h"
 #include "net/decode_unicode_escapes.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "site/marker_scan.h"
 #include "site/site_urls.h"
 
@@ -78,7 +78,7 @@ void PictureRequests::Answered(bool arrived, std::size_t pictures) {
     ++page_;
 }
 
-bool ReadPicturePage(HttpClient& client, const std::u16string& url,
+bool ReadPicturePage(WebClient& client, const std::u16string& url,
                      const std::u16string& albumTitle, std::vector<PictureRecord>& records) {
     const bool received = client.Get(url, false, false) == 0 && client.BodyIsComplete();
     const bool listed = ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()),
@@ -124,7 +124,7 @@ bool ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,
     return true;
 }
 
-void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
+void ReadAlbumPictures(WebClient& client, const AlbumRecord& album, std::int32_t wanted,
                        const PicturePageConsumer& consumer) {
     std::vector<PictureRecord> page;
     for (PictureRequests requests(wanted, album.pictureCount); !requests.Done();) {

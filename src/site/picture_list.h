@@ -10,7 +10,7 @@
 #include "site/album_record.h"
 #include "site/picture_record.h"
 
-class HttpClient;
+class WebClient;
 
 inline constexpr std::int32_t kPicturesPerRequest = 200;
 
@@ -50,7 +50,7 @@ private:
 
 // Fetches one picture list and appends its pictures to records. True when the list arrived:
 // the exchange succeeded, its body is whole and holds a picture list.
-bool ReadPicturePage(HttpClient& client, const std::u16string& url,
+bool ReadPicturePage(WebClient& client, const std::u16string& url,
                      const std::u16string& albumTitle, std::vector<PictureRecord>& records);
 
 // Appends one record per picture of the response text, up to the first incomplete entry. False
@@ -63,5 +63,5 @@ using PicturePageConsumer = std::function<void(const std::vector<PictureRecord>&
 // Reads up to wanted pictures of the album, one request after another on the caller's thread,
 // and hands each page's records to the consumer in page order, also when a page gave none.
 // The album ends early at a page that arrived short.
-void ReadAlbumPictures(HttpClient& client, const AlbumRecord& album, std::int32_t wanted,
+void ReadAlbumPictures(WebClient& client, const AlbumRecord& album, std::int32_t wanted,
                        const PicturePageConsumer& consumer);

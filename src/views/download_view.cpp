@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "platform/to_qstring.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -58,7 +58,7 @@ CDownloadView::CDownloadView(QWidget* parent)
       downloadButton_(new CNormButton(QStringLiteral("下载"), this)),
       listRule_(MakeHorizontalRule(this)),
       list_(new CImageTreeCtrl(this)),
-      client_(std::make_unique<HttpClient>()),
+      client_(std::make_unique<WebClient>()),
       pool_(std::make_unique<ThreadPool>(kPoolThreads, kPoolCapacity)),
       oneKeyPopup_(new COneKeyParamDlg()) {
     // QDialog turns a window type of 0 (Qt::Widget) into Qt::Dialog; a page is a child widget

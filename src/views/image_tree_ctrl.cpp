@@ -6,7 +6,7 @@
 #include <QListView>
 #include <QStandardItemModel>
 
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "platform/to_qstring.h"
 #include "views/call_on_ui.h"
 #include "views/make_thumbnail.h"
@@ -117,8 +117,8 @@ std::optional<CImageTreeCtrl::CoverJob> CImageTreeCtrl::MissingCover(int row) co
 
 bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
     StopWhenAsked stopStatus(stopped_);
-    HttpClient client;
-    client.Socket().SetTimeouts(kCoverTimeoutMs);
+    WebClient client;
+    client.SetTimeouts(kCoverTimeoutMs);
     client.SetStatus(&stopStatus);
     client.SetRequestHeader(u"Referer", referer_);
     client.Get(job.coverUrl.toStdU16String(), false, false);

@@ -12,7 +12,7 @@
 
 #include "cli/cli_process.h"
 #include "download/naming_rules.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "sample_forum.h"
 #include "settings/file_system_path.h"
 #include "site/album_page.h"
@@ -70,7 +70,7 @@ protected:
 
     // What the window's one-key run of wanted pictures queues, in queue order.
     static std::vector<PlannedPicture> OneKeyPlan(std::int32_t wanted) {
-        HttpClient client;
+        WebClient client;
         std::vector<PlannedPicture> planned;
         std::vector<AlbumRecord> albums;
         AlbumTotals totals;
@@ -84,7 +84,7 @@ protected:
     }
 
     static std::vector<PlannedPicture> AlbumPlan(const std::vector<std::u16string>& titles) {
-        HttpClient client;
+        WebClient client;
         std::vector<AlbumRecord> albums;
         AlbumTotals totals;
         ReadAlbumPage(client, 1, kBar, albums, totals);
@@ -110,7 +110,7 @@ protected:
                                                             const fs::path& folder) {
         std::map<std::string, std::string> files;
         for (std::size_t i = 0; i < plan.size(); ++i) {
-            HttpClient client;
+            WebClient client;
             EXPECT_EQ(client.Get(plan[i].picture.pictureUrl, false, true), 0);
             const std::u16string album =
                 AlbumFolderText(plan[i].barName, plan[i].picture.albumTitle);

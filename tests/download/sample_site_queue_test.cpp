@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "download/naming_rules.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "queue_test_fixture.h"
 #include "settings/file_system_path.h"
 #include "site/album_page.h"
@@ -21,7 +21,7 @@ constexpr char16_t kBar[] = u"风景";
 class SampleSiteQueueTest : public SampleSiteSuite<QueueTestFixture> {
 protected:
     AlbumRecord Album(const std::u16string& title) {
-        HttpClient client;
+        WebClient client;
         std::vector<AlbumRecord> albums;
         AlbumTotals totals;
         ReadAlbumPage(client, 1, kBar, albums, totals);
@@ -36,7 +36,7 @@ protected:
 
     // As the album view does: every picture of the album becomes one entry.
     void Queue(const AlbumRecord& album) {
-        HttpClient client;
+        WebClient client;
         ReadAlbumPictures(client, album, album.pictureCount,
                           [this](const std::vector<PictureRecord>& page) {
                               for (const PictureRecord& picture : page) {
@@ -59,7 +59,7 @@ protected:
         for (std::size_t row = 0; row < rows; ++row) {
             SCOPED_TRACE(row);
             ASSERT_EQ(Cell(row, kProgressColumn), u"完成");
-            HttpClient client;
+            WebClient client;
             ASSERT_EQ(client.Get(queue->PictureUrl(row), false, true), 0);
             const std::u16string album = AlbumFolderText(kBar, Cell(row, kAlbumColumn));
             const std::u16string expected =

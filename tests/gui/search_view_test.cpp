@@ -29,7 +29,7 @@
 #include <QTimer>
 
 #include "gui/screenshot.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "site/album_page.h"
@@ -62,7 +62,7 @@ void ProcessEvents() {
 // What the sample forum holds, read with the site code on the test's own thread.
 std::vector<AlbumRecord> AlbumsOfPage(const std::u16string& bar, int page,
                                       AlbumTotals* totals = nullptr) {
-    HttpClient client;
+    WebClient client;
     std::vector<AlbumRecord> albums;
     AlbumTotals read;
     ReadAlbumPage(client, page, bar, albums, read);
@@ -73,7 +73,7 @@ std::vector<AlbumRecord> AlbumsOfPage(const std::u16string& bar, int page,
 }
 
 std::vector<Download> DownloadsOf(const AlbumRecord& album, int limit) {
-    HttpClient client;
+    WebClient client;
     std::vector<Download> downloads;
     ReadAlbumPictures(client, album, limit, [&](const std::vector<PictureRecord>& page) {
         for (const PictureRecord& picture : page) {

@@ -18,7 +18,7 @@
 #include "download/download_queue.h"
 #include "download/picture_file.h"
 #include "download/row_status.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
@@ -80,8 +80,8 @@ void WaitForRows(const DownloadQueue& queue) {
 }
 
 void QueueAlbums(DownloadQueue& queue, const std::u16string& barName) {
-    HttpClient client;
-    client.Socket().SetTimeouts(kTimeoutSeconds * 1000);
+    WebClient client;
+    client.SetTimeouts(kTimeoutSeconds * 1000);
     std::vector<AlbumRecord> albums;
     AlbumTotals totals;
     ReadAlbumPage(client, 1, barName, albums, totals);

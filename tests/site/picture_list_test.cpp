@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fixture_text.h"
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "site/site_urls.h"
 #include "support/scripted_server.h"
 
@@ -126,7 +126,7 @@ TEST_F(PictureListTest, ReadsEveryPageOfTheSplitAlsoAfterAFailedOne) {
     server.AddReply(ScriptedServer::Whole(JsonReply(PictureJson(401, 50))));
     OverrideSiteUrlsForTesting(server.BaseUrlText(), kTestImageUrl);
 
-    HttpClient client;
+    WebClient client;
     std::vector<std::size_t> pageSizes;
     std::vector<std::u16string> ids;
     ReadAlbumPictures(client, album, 450, [&](const std::vector<PictureRecord>& page) {
@@ -155,7 +155,7 @@ TEST_F(PictureListTest, AnAlbumEndsAtTheFirstPageThatArrivesShort) {
     OverrideSiteUrlsForTesting(server.BaseUrlText(), kTestImageUrl);
     album.pictureCount = std::numeric_limits<std::int32_t>::max();
 
-    HttpClient client;
+    WebClient client;
     std::vector<std::size_t> pageSizes;
     ReadAlbumPictures(
         client, album, album.pictureCount,

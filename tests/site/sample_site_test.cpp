@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/http_client.h"
+#include "net/web_client.h"
 #include "sample_forum.h"
 #include "site/album_page.h"
 #include "site/bar_list.h"
@@ -18,7 +18,7 @@ class SampleSiteTest : public SampleSiteSuite<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SampleSiteSuite::SetUp());
-        client.Socket().SetTimeouts(10000);
+        client.SetTimeouts(10000);
     }
 
     // The records the album pages of the bar must give, in page order.
@@ -44,7 +44,7 @@ protected:
         }
         return all;
     }
-    HttpClient client;
+    WebClient client;
 };
 
 const forum::Bar& NamedBar(std::u16string_view name) {
@@ -143,7 +143,7 @@ TEST_F(SampleSiteTest, ServesCoversAndPicturesAsRealImages) {
         {PictureUrl(u"3100101001p0004"), "image/png", "\x89PNG"},
     };
     for (const auto& c : cases) {
-        HttpClient images;
+        WebClient images;
         ASSERT_EQ(images.Get(c.url, false, false), 0);
         EXPECT_EQ(images.FindHeader("Content-Type"), std::string(" ") + c.type);
         EXPECT_EQ(images.Body().rfind(c.magic, 0), 0u);

@@ -1,0 +1,377 @@
+#include "net/curl_transport.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+
+#include <openssl/ssl.h>
+#include <poll.h>
+
+#include "net/charset_transfer_util.h"
+#include "net/code_page_table.h"
+#include "net/content_length.h"
+#include "net/curl_failure.h"
+#include "net/header_lookup.h"
+#include "net/http_client.h"
+#include "net/request_lines.h"
+#include "net/thread_curl_handle.h"
+#include "net/url_encode.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1024;
+constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
+constexpr int kProxyAuthenticationRequired = 407;
+
+using HeaderLines = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+std::string GbkBytes(std::u16string_view text) {
+    return CharsetTransferUtil::Instance().ToBytes(text, kGbkCodePage);
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::u16string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+// As the described client does: blanks become "+" before the trim, and the path is
+// percent-encoded; empty when the address has no scheme.
+std::string CurlUrl(const std::u16string& url) {
+    std::u16string plus = url;
+    std::replace(plus.begin(), plus.end(), u' ', u'+');
+    const std::u16string_view text = Trimmed(plus);
+    const std::size_t scheme = text.find(u"://");
+    if (scheme == std::u16string_view::npos) {
+        return {};
+    }
+    const std::size_t slash = text.find(u'/', scheme + 3);
+    const std::u16string_view path =
+        slash == std::u16string_view::npos ? std::u16string_view(u"/") : text.substr(slash);
+    const CharsetTransferUtil& charsets = CharsetTransferUtil::Instance();
+    return charsets.ToBytes(text.substr(0, slash), kUtf8CodePage) +
+           charsets.ToBytes(UrlEncode(path), kUtf8CodePage);
+}
+
+int StatusOf(std::string_view statusLine) {
+    const std::size_t blank = statusLine.find(' ');
+    return blank == std::string_view::npos ? 0 : ContentLengthOf(statusLine.substr(blank + 1));
+}
+
+bool IsEncoding(std::string_view value) {
+    const std::u16string text = CharsetTransferUtil::Instance().ToText(value, kGbkCodePage);
+    const std::u16string_view encoding = Trimmed(text);
+    return encoding == u"gzip" || encoding == u"deflate";
+}
+
+// At least kMinBytesPerReadTimeout bytes within every read time-out, in libcurl's whole seconds.
+void SetTrickleRule(CURL* easy, int readTimeoutMs) {
+    if (readTimeoutMs <= 0) {
+        return;
+    }
+    const long seconds = std::max(1L, (static_cast<long>(readTimeoutMs) + 999) / 1000);
+    const long perSecond =
+        std::max(1L, static_cast<long>(HttpClient::kMinBytesPerReadTimeout) / seconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, perSecond);
+}
+
+}  // namespace
+
+void CurlTransport::SetTimeouts(int connectMs, int readMs) {
+    connectTimeoutMs_ = connectMs;
+    readTimeoutMs_ = readMs;
+}
+
+void CurlTransport::SetRequestHeader(const std::u16string& name, const std::u16string& value) {
+    requestHeaders_[name] = value;
+}
+
+int CurlTransport::Get(const std::u16string& url, bool followLocation, const CurlRoute& route) {
+    Reset();
+    CURL* easy = ThreadCurlHandle();
+    int result = -1;
+    try {
+        const std::string address = CurlUrl(url);
+        std::string lines = GbkBytes(kRequestLines);
+        for (const auto& [name, value] : requestHeaders_) {
+            lines += GbkBytes(name) + ": " + GbkBytes(UrlEncode(value)) + "\r\n";
+        }
+        HeaderLines headers(nullptr, &curl_slist_free_all);
+        for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            curl_slist* more =
+                curl_slist_append(headers.get(), lines.substr(start, end - start).c_str());
+            if (more == nullptr) {
+                throw std::bad_alloc();
+            }
+            headers.release();
+            headers.reset(more);
+        }
+        if (address.empty()) {
+            failure_ = {TransferFailure::Other, 0, "not an address"};
+        } else if (curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+                   Prepare(easy, address, followLocation, route)) {
+            Finish(easy, curl_easy_perform(easy), route);
+            result = failure_.kind == TransferFailure::None ? 0 : -1;
+        } else {
+            failure_ = {TransferFailure::Other, 0, "the transfer cannot be set up"};
+        }
+    } catch (const std::bad_alloc&) {
+        failure_ = {TransferFailure::Other, 0,
+                    "out of memory"};  // this exchange fails; the process goes on
+    }
+    curl_easy_reset(easy);
+    if (result == 0 && route.reuseConnections) {
+        DropConnectionWithLeftovers(easy);
+    }
+    return result;
+}
+
+void CurlTransport::Reset() {
+    responseHeaders_.clear();
+    body_.Clear();
+    decoder_.Reset();
+    statusCode_ = 0;
+    announcedLength_ = 0;
+    headArrived_ = false;
+    bodyBegun_ = false;
+    complete_ = false;
+    stopped_ = false;
+    tooLarge_ = false;
+    undecodable_ = false;
+    failure_ = {};
+    errorText_[0] = '\0';
+}
+
+bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocation,
+                            const CurlRoute& route) {
+    caCertFile_ = route.caCertFile.empty() ? nullptr : route.caCertFile.c_str();
+    const long bound =
+        sink_ != nullptr ? long{INT_MAX} : static_cast<long>(HttpClient::kMaxPageBytes);
+    bool set = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+    if (!set) {
+        return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransport::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    // bodies are decoded by the described client's rules, not libcurl's
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followLocation ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bound));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max(connectTimeoutMs_, 0)));
+    SetTrickleRule(easy, readTimeoutMs_);
+    if (caCertFile_ != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlTransport::OnTlsContext);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+        // the store a connection trusts is built anew, so the extra file joins only this one's
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    }
+    if (!route.proxyUrl.empty() &&
+        curl_easy_setopt(easy, CURLOPT_PROXY, route.proxyUrl.c_str()) != CURLE_OK) {
+        return false;
+    }
+    if (!route.reuseConnections) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
+    RestoreCookies(easy);
+    return true;
+}
+
+void CurlTransport::Finish(CURL* easy, CURLcode code, const CurlRoute& route) {
+    CurlOutcome outcome;
+    outcome.code = code;
+    outcome.message = errorText_;
+    outcome.explicitProxy = !route.proxyUrl.empty();
+    outcome.headArrived = headArrived_;
+    outcome.tooLarge = tooLarge_;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &outcome.proxyAnswer);
+    long systemError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+    outcome.systemError = static_cast<int>(systemError);
+    KeepCookies(easy);
+    if (stopped_) {
+        failure_ = {TransferFailure::Other, 0, "stopped"};
+        return;
+    }
+    failure_ = undecodable_ ? FailureReason{TransferFailure::Other, 0, "the body cannot be decoded"}
+                            : CurlFailure(outcome);
+    if (failure_.kind == TransferFailure::None && outcome.explicitProxy &&
+        statusCode_ == kProxyAuthenticationRequired) {
+        // the proxy's own refusal, not the site's answer
+        failure_ = {TransferFailure::Proxy, statusCode_, "the proxy asks for credentials (407)"};
+        responseHeaders_.clear();
+        headArrived_ = false;
+    } else if (failure_.kind == TransferFailure::None && !decoder_.Finished()) {
+        failure_ = {TransferFailure::Cut, 0, "the compressed body ends early"};
+    }
+    complete_ = failure_.kind == TransferFailure::None;
+}
+
+void CurlTransport::RestoreCookies(CURL* easy) const {
+    // the thread's handle outlives this client: its cookies are this client's alone
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    for (const std::string& cookie : cookies_) {
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, cookie.c_str());
+    }
+}
+
+void CurlTransport::KeepCookies(CURL* easy) {
+    curl_slist* list = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) {
+        return;
+    }
+    cookies_.clear();
+    for (const curl_slist* item = list; item != nullptr; item = item->next) {
+        cookies_.emplace_back(item->data);
+    }
+    curl_slist_free_all(list);
+}
+
+void CurlTransport::DropConnectionWithLeftovers(CURL* easy) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD) {
+        return;
+    }
+    curl_tlssessioninfo* tls = nullptr;
+    bool leftovers = curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
+                     tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL &&
+                     tls->internals != nullptr &&
+                     SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
+    pollfd waiting{socket, POLLIN, 0};
+    leftovers = leftovers || poll(&waiting, 1, 0) > 0;
+    if (leftovers) {
+        DropThreadCurlHandle();
+    }
+}
+
+std::size_t CurlTransport::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    const std::size_t length = size * count;
+    try {
+        return static_cast<CurlTransport*>(self)->TakeHeaderLine({data, length}) ? length : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+std::size_t CurlTransport::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+    const std::size_t length = size * count;
+    try {
+        return static_cast<CurlTransport*>(self)->TakeBody({data, length}) ? length : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CurlTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transport = *static_cast<CurlTransport*>(self);
+    if (transport.status_ != nullptr && transport.status_->ShouldStop()) {
+        transport.stopped_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+CURLcode CurlTransport::OnTlsContext(CURL*, void* context, void* self) {
+    const char* file = static_cast<CurlTransport*>(self)->caCertFile_;
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    return X509_STORE_load_file(store, file) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+bool CurlTransport::TakeHeaderLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        responseHeaders_.clear();
+        statusCode_ = StatusOf(line);
+        headArrived_ = false;
+        bodyBegun_ = false;
+        return true;
+    }
+    if (headArrived_) {
+        return true;  // a chunked body's trailer
+    }
+    if (line.empty()) {
+        // an interim answer (100 Continue) is followed by the real one
+        if (statusCode_ >= 200 || statusCode_ < 100) {
+            headArrived_ = true;
+            return BeginBody();
+        }
+        return true;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        responseHeaders_.emplace_back(line.substr(0, colon), line.substr(colon + 1));
+    }
+    return true;
+}
+
+bool CurlTransport::BeginBody() {
+    announcedLength_ = ContentLengthOf(FindHeader("Content-Length"));
+    bodyBegun_ = true;
+    return decoder_.Begin(sink_ != nullptr ? *sink_ : body_,
+                          IsEncoding(FindHeader("Content-Encoding")), BodyBound());
+}
+
+std::size_t CurlTransport::BodyBound() const {
+    // as the described client: a page in memory has its own bound, a streamed body may reach
+    // what its head announced
+    return sink_ != nullptr ? std::max(HttpClient::kMaxUnannouncedBodyBytes,
+                                       static_cast<std::size_t>(std::max(announcedLength_, 0)))
+                            : HttpClient::kMaxPageBytes;
+}
+
+bool CurlTransport::TakeBody(std::string_view bytes) {
+    if (!bodyBegun_ && !BeginBody()) {
+        return false;
+    }
+    const std::size_t bound = BodyBound();
+    while (!bytes.empty()) {
+        if (status_ != nullptr && status_->ShouldStop()) {
+            stopped_ = true;
+            return false;
+        }
+        const std::string_view block = bytes.substr(0, kBlockBytes);
+        bytes.remove_prefix(block.size());
+        if (!decoder_.Feed(block)) {
+            tooLarge_ = decoder_.ReceivedBytes() + block.size() > bound;
+            undecodable_ = !tooLarge_;
+            return false;
+        }
+        if (status_ != nullptr) {
+            status_->ReportProgress(announcedLength_,
+                                    static_cast<std::int32_t>(decoder_.ReceivedBytes()));
+        }
+    }
+    return true;
+}
+
+std::string CurlTransport::FindHeader(std::string_view name) const {
+    return FindHeaderValue(responseHeaders_, name);
+}
+
+std::vector<std::string> CurlTransport::FindAllHeaders(std::string_view name) const {
+    return FindHeaderValues(responseHeaders_, name);
+}

@@ -23,6 +23,8 @@ namespace {
 constexpr std::size_t kBlockBytes = 1024;
 constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
 constexpr int kProxyAuthenticationRequired = 407;
+constexpr int kNoContent = 204;
+constexpr int kNotModified = 304;
 
 using HeaderLines = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -143,6 +145,7 @@ void CurlTransport::Reset() {
     stopped_ = false;
     tooLarge_ = false;
     undecodable_ = false;
+    closeNotified_ = false;
     failure_ = {};
     errorText_[0] = '\0';
 }
@@ -180,9 +183,9 @@ bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocat
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::max(connectTimeoutMs_, 0)));
     SetTrickleRule(easy, readTimeoutMs_);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlTransport::OnTlsContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
     if (caCertFile_ != nullptr) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlTransport::OnTlsContext);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
         // the store a connection trusts is built anew, so the extra file joins only this one's
         curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     }
@@ -224,8 +227,19 @@ void CurlTransport::Finish(CURL* easy, CURLcode code, const CurlRoute& route) {
         headArrived_ = false;
     } else if (failure_.kind == TransferFailure::None && !decoder_.Finished()) {
         failure_ = {TransferFailure::Cut, 0, "the compressed body ends early"};
+    } else if (failure_.kind == TransferFailure::None && OverTls(easy) && EndsAtClose() &&
+               !closeNotified_) {
+        failure_ = {TransferFailure::Cut, 0,
+                    "the TLS connection ended without close_notify before a body that runs to "
+                    "its end: it may be cut"};
     }
     complete_ = failure_.kind == TransferFailure::None;
+}
+
+bool CurlTransport::OverTls(CURL* easy) {
+    const char* scheme = nullptr;
+    return curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme) == CURLE_OK && scheme != nullptr &&
+           (scheme[0] == 'h' || scheme[0] == 'H') && (scheme[4] == 's' || scheme[4] == 'S');
 }
 
 void CurlTransport::RestoreCookies(CURL* easy) const {
@@ -294,9 +308,32 @@ int CurlTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cu
 }
 
 CURLcode CurlTransport::OnTlsContext(CURL*, void* context, void* self) {
+    auto* tls = static_cast<SSL_CTX*>(context);
+    // a connection that ends without the peer's close_notify is cut: a body that runs to the
+    // close would otherwise pass for whole
+    SSL_CTX_clear_options(tls, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // libcurl takes a close without close_notify for an end all the same: the alert is watched
+    SSL_CTX_set_msg_callback(tls, &CurlTransport::OnTlsMessage);
+    SSL_CTX_set_msg_callback_arg(tls, self);
     const char* file = static_cast<CurlTransport*>(self)->caCertFile_;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    return X509_STORE_load_file(store, file) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    if (file != nullptr && X509_STORE_load_file(SSL_CTX_get_cert_store(tls), file) != 1) {
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    return CURLE_OK;
+}
+
+void CurlTransport::OnTlsMessage(int written, int, int type, const void* data, std::size_t size,
+                                 SSL*, void* self) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (written == 0 && type == SSL3_RT_ALERT && size >= 2 && bytes[1] == SSL_AD_CLOSE_NOTIFY) {
+        static_cast<CurlTransport*>(self)->closeNotified_ = true;
+    }
+}
+
+bool CurlTransport::EndsAtClose() const {
+    return FindHeader("Content-Length").empty() &&
+           FindHeader("Transfer-Encoding").find("chunked") == std::string::npos &&
+           statusCode_ != kNoContent && statusCode_ != kNotModified;
 }
 
 bool CurlTransport::TakeHeaderLine(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include "net/body_decoder.h"
 #include "net/body_sink.h"
@@ -70,6 +71,11 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static CURLcode OnTlsContext(CURL* easy, void* context, void* self);
+    static void OnTlsMessage(int written, int version, int type, const void* data, std::size_t size,
+                             SSL* tls, void* self);
+    static bool OverTls(CURL* easy);
+    // The body has no length of its own: only the connection's end ends it.
+    bool EndsAtClose() const;
     bool TakeHeaderLine(std::string_view line);
     bool BeginBody();
     std::size_t BodyBound() const;
@@ -95,6 +101,7 @@ private:
     bool tooLarge_ = false;
     bool sinkRefused_ = false;
     bool undecodable_ = false;
+    bool closeNotified_ = false;  // the TLS peer ended its side with close_notify
     FailureReason failure_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };

@@ -110,17 +110,35 @@ void ScriptedServer::Run() {
 }
 
 void ScriptedServer::Serve(int client) {
-    Reply reply;
-    bool haveReply = false;
     {
         std::lock_guard lock(mutex_);
         ++connections_;
-        if (!replies_.empty()) {
-            reply = std::move(replies_.front());
-            replies_.pop_front();
-            haveReply = true;
+    }
+    for (bool first = true;; first = false) {
+        // a kept connection takes a reply only for a request that comes on it
+        char next = 0;
+        if (!first &&
+            !(WaitFor(client, POLLIN, kRequestTimeoutMs) && recv(client, &next, 1, MSG_PEEK) > 0)) {
+            break;
+        }
+        Reply reply;
+        bool haveReply = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!replies_.empty()) {
+                reply = std::move(replies_.front());
+                replies_.pop_front();
+                haveReply = true;
+            }
+        }
+        if (!ServeReply(client, haveReply, reply)) {
+            break;
         }
     }
+    close(client);
+}
+
+bool ScriptedServer::ServeReply(int client, bool haveReply, const Reply& reply) {
     bool going = true;
     if (haveReply && reply.readRequest) {
         std::string request;
@@ -146,7 +164,7 @@ void ScriptedServer::Serve(int client) {
         const linger abortive{1, 0};
         setsockopt(client, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     }
-    close(client);
+    return going && haveReply && reply.ending == Ending::KeepOpen;
 }
 
 bool ScriptedServer::ReadRequest(int client, std::string& request) {

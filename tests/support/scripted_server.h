@@ -22,9 +22,10 @@ public:
         bool held = false;       // sent only once Release() has been called
     };
     enum class Ending {
-        Close,    // an orderly close after the pieces
-        Reset,    // an abortive close (RST) after the pieces
-        Silence,  // keep the connection open, sending nothing more, until the client closes
+        Close,     // an orderly close after the pieces
+        Reset,     // an abortive close (RST) after the pieces
+        Silence,   // keep the connection open, sending nothing more, until the client closes
+        KeepOpen,  // the connection takes the next reply, for the client's next request on it
     };
     struct Reply {
         std::vector<Piece> pieces;
@@ -57,6 +58,8 @@ public:
 private:
     void Run();
     void Serve(int client);
+    // False when the connection is to close after this reply.
+    bool ServeReply(int client, bool haveReply, const Reply& reply);
     bool ReadRequest(int client, std::string& request);
     bool SendAll(int client, const std::string& bytes);
     // Waits for the descriptor or the stop signal; false when stopping or the time passes.

@@ -6,7 +6,6 @@
 #include <new>
 
 #include <openssl/ssl.h>
-#include <poll.h>
 
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
@@ -94,6 +93,9 @@ void CurlTransport::SetRequestHeader(const std::u16string& name, const std::u16s
 
 int CurlTransport::Get(const std::u16string& url, bool followLocation, const CurlRoute& route) {
     Reset();
+    if (route.reuseConnections) {
+        DropStaleThreadConnection();
+    }
     CURL* easy = ThreadCurlHandle();
     int result = -1;
     try {
@@ -118,7 +120,7 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
         } else if (curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
                    Prepare(easy, address, followLocation, route)) {
             Finish(easy, curl_easy_perform(easy), route);
-            result = failure_.kind == TransferFailure::None ? 0 : -1;
+            result = complete_ ? 0 : -1;
         } else {
             failure_ = {TransferFailure::Other, 0, "the transfer cannot be set up"};
         }
@@ -126,10 +128,10 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
         failure_ = {TransferFailure::Other, 0,
                     "out of memory"};  // this exchange fails; the process goes on
     }
-    curl_easy_reset(easy);
-    if (result == 0 && route.reuseConnections) {
-        DropConnectionWithLeftovers(easy);
+    if (route.reuseConnections) {
+        KeepConnectionWithoutLeftovers(easy);
     }
+    curl_easy_reset(easy);
     return result;
 }
 
@@ -214,8 +216,7 @@ void CurlTransport::Finish(CURL* easy, CURLcode code, const CurlRoute& route) {
     outcome.systemError = static_cast<int>(systemError);
     KeepCookies(easy);
     if (stopped_) {
-        failure_ = {TransferFailure::Other, 0, "stopped"};
-        return;
+        return;  // abandoned, not failed
     }
     failure_ = undecodable_ ? FailureReason{TransferFailure::Other, 0, "the body cannot be decoded"}
                             : CurlFailure(outcome);
@@ -262,21 +263,22 @@ void CurlTransport::KeepCookies(CURL* easy) {
     curl_slist_free_all(list);
 }
 
-void CurlTransport::DropConnectionWithLeftovers(CURL* easy) {
+void CurlTransport::KeepConnectionWithoutLeftovers(CURL* easy) {
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
         socket == CURL_SOCKET_BAD) {
         return;
     }
     curl_tlssessioninfo* tls = nullptr;
-    bool leftovers = curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
-                     tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL &&
-                     tls->internals != nullptr &&
-                     SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
-    pollfd waiting{socket, POLLIN, 0};
-    leftovers = leftovers || poll(&waiting, 1, 0) > 0;
-    if (leftovers) {
+    const bool tlsHolds = curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
+                          tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL &&
+                          tls->internals != nullptr &&
+                          SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
+    KeepThreadConnection(socket);
+    if (tlsHolds) {
         DropThreadCurlHandle();
+    } else {
+        DropStaleThreadConnection();
     }
 }
 

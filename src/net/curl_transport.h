@@ -55,6 +55,7 @@ public:
     bool HeadArrived() const { return headArrived_; }
     // The last answer's status code; 0 when none arrived.
     int StatusCode() const { return statusCode_; }
+    // Why the last Get failed; None after a whole answer, whatever its status, and after a stop.
     const FailureReason& Failure() const { return failure_; }
 
 private:
@@ -64,8 +65,9 @@ private:
     void Finish(CURL* easy, CURLcode code, const CurlRoute& route);
     void RestoreCookies(CURL* easy) const;
     void KeepCookies(CURL* easy);
-    // Drops the thread's connection when bytes beyond this answer wait on it.
-    static void DropConnectionWithLeftovers(CURL* easy);
+    // Keeps the thread's connection for its next transfer, unless bytes beyond this answer
+    // already wait on it.
+    static void KeepConnectionWithoutLeftovers(CURL* easy);
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);

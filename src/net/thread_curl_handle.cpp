@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <poll.h>
+
 namespace {
 
 class Handle {
@@ -25,10 +27,17 @@ public:
             curl_easy_cleanup(easy_);
             easy_ = nullptr;
         }
+        kept_ = CURL_SOCKET_BAD;
+    }
+    void Keep(curl_socket_t socket) { kept_ = socket; }
+    bool KeptHasInput() const {
+        pollfd waiting{kept_, POLLIN, 0};
+        return kept_ != CURL_SOCKET_BAD && poll(&waiting, 1, 0) > 0;
     }
 
 private:
     CURL* easy_ = nullptr;
+    curl_socket_t kept_ = CURL_SOCKET_BAD;
 };
 
 // before any handle exists and before a second thread can ask for one
@@ -47,4 +56,14 @@ CURL* ThreadCurlHandle() {
 
 void DropThreadCurlHandle() {
     threadHandle.Drop();
+}
+
+void KeepThreadConnection(curl_socket_t socket) {
+    threadHandle.Keep(socket);
+}
+
+void DropStaleThreadConnection() {
+    if (threadHandle.KeptHasInput()) {
+        threadHandle.Drop();
+    }
 }

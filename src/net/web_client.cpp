@@ -117,3 +117,11 @@ bool WebClient::BodyIsComplete() const {
 bool WebClient::HeadArrived() const {
     return FromLast([](const auto& path) { return path.HeadArrived(); });
 }
+
+int WebClient::StatusCode() const {
+    return FromLast([](const auto& path) { return path.StatusCode(); });
+}
+
+const FailureReason& WebClient::Failure() const {
+    return FromLast([](const auto& path) -> const FailureReason& { return path.Failure(); });
+}

@@ -9,6 +9,7 @@
 #include "net/body_sink.h"
 #include "net/download_status.h"
 #include "net/response_head_parser.h"
+#include "net/transfer_failure.h"
 #include "net/transport_choice.h"
 
 class CurlTransport;
@@ -41,6 +42,8 @@ public:
     std::string_view Body() const;
     bool BodyIsComplete() const;
     bool HeadArrived() const;
+    int StatusCode() const;
+    const FailureReason& Failure() const;
     TransportKind LastTransport() const { return last_; }
 
 private:

@@ -76,9 +76,7 @@ TEST_F(CurlTransportTest, AServerThatClosesBetweenRequestsIsAskedAgainOnAFreshCo
 }
 
 TEST_F(CurlTransportTest, AnAnswerSentTwiceIsNeverTakenForTheNextRequest) {
-    ScriptedServer::Reply twice = KeptOpen(Answer("first"));
-    twice.pieces.push_back({Answer("first"), milliseconds(0)});
-    server.AddReply(twice);
+    server.AddReply(KeptOpen(Answer("first") + Answer("first")));
     server.AddReply(KeptOpen(Answer("second")));
     ASSERT_EQ(Get("/a"), 0);
     EXPECT_EQ(transport.Body(), "first");

@@ -60,11 +60,14 @@ TEST(WebClientTest, EachGetChoosesItsPathAndTheAnswerIsReadFromIt) {
         const NetworkOptionsScope scope{NetworkOptions{}};
         ASSERT_EQ(client.Get(server.BaseUrlText() + u"/a", false, false), 0);
         EXPECT_EQ(client.Body(), "described");
+        EXPECT_EQ(client.StatusCode(), 200);
     }
     const NetworkOptionsScope scope{Reused()};
     ASSERT_EQ(client.Get(server.BaseUrlText() + u"/b", false, false), 0);
     EXPECT_EQ(client.Body(), "curl");
     EXPECT_EQ(client.FindHeader("Content-Length"), " 4");
+    EXPECT_EQ(client.StatusCode(), 200);
+    EXPECT_EQ(client.Failure().kind, TransferFailure::None);
 }
 
 }  // namespace

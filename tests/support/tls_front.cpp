@@ -1,6 +1,7 @@
 #include "support/tls_front.h"
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -87,6 +88,8 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 
 TlsFront::TlsFront(const TestAuthority::Certificate& certificate, int backendPort, Ending ending)
     : context_(ContextFor(certificate)), backendPort_(backendPort), ending_(ending) {
+    // OpenSSL writes to the client's socket itself: a client that gave up must not end the test
+    std::signal(SIGPIPE, SIG_IGN);
     listener_ = Listen(port_);
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {

@@ -12,8 +12,8 @@
 #include "cli/exit_status.h"
 #include "cli/terminal_text.h"
 #include "cli/window_settings.h"
-#include "net/web_client.h"
 #include "net/network_options.h"
+#include "net/web_client.h"
 #include "site/album_page.h"
 #include "site/site_urls.h"
 

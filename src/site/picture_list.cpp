@@ -78,8 +78,8 @@ void PictureRequests::Answered(bool arrived, std::size_t pictures) {
     ++page_;
 }
 
-bool ReadPicturePage(WebClient& client, const std::u16string& url,
-                     const std::u16string& albumTitle, std::vector<PictureRecord>& records) {
+bool ReadPicturePage(WebClient& client, const std::u16string& url, const std::u16string& albumTitle,
+                     std::vector<PictureRecord>& records) {
     const bool received = client.Get(url, false, false) == 0 && client.BodyIsComplete();
     const bool listed = ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()),
                                         albumTitle, records);

@@ -50,8 +50,8 @@ private:
 
 // Fetches one picture list and appends its pictures to records. True when the list arrived:
 // the exchange succeeded, its body is whole and holds a picture list.
-bool ReadPicturePage(WebClient& client, const std::u16string& url,
-                     const std::u16string& albumTitle, std::vector<PictureRecord>& records);
+bool ReadPicturePage(WebClient& client, const std::u16string& url, const std::u16string& albumTitle,
+                     std::vector<PictureRecord>& records);
 
 // Appends one record per picture of the response text, up to the first incomplete entry. False
 // when the text holds no picture list.

@@ -36,7 +36,7 @@ std::vector<AlbumRecord> ShownAlbums(const std::vector<AlbumRecord>& page) {
 std::u16string AlbumTable(const std::vector<AlbumRecord>& albums, const AlbumTotals& totals) {
     std::vector<Row> rows{{u"#", u"相册标识", u"相片数", u"名称"}};
     for (std::size_t i = 0; i < albums.size(); ++i) {
-        rows.push_back({Decimal(static_cast<long long>(i + 1)), albums[i].albumId,
+        rows.push_back({Decimal(static_cast<long long>(i) + 1), albums[i].albumId,
                         Decimal(albums[i].pictureCount), albums[i].title});
     }
     std::size_t positionWidth = 0;

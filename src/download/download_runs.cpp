@@ -224,7 +224,8 @@ bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumbe
     if (!Await([&] { return pool_.offer(task.get()) != ThreadPool::kNoRoom; }, true)) {
         return false;
     }
-    task.release();
+    // the pool holds it now
+    static_cast<void>(task.release());
     return true;
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// A few texts (at most 255) in one allocation, for what a queue of a million rows keeps per row: a text whose
-// characters all fit in 8 bits (addresses, mostly) takes a byte a character, any other two.
+// A few texts (at most 255) in one allocation, for what a queue of a million rows keeps per row:
+// a text whose characters all fit in 8 bits (addresses, mostly) takes a byte a character, any
+// other two.
 class PackedTexts {
 public:
     PackedTexts() = default;

@@ -83,7 +83,7 @@ std::u16string SafeFileName(std::u16string_view rawName) {
     if (IsDotName(rawName)) {
         return u"-";
     }
-    const std::u16string clean = WithoutControls(rawName);
+    std::u16string clean = WithoutControls(rawName);
     const std::u16string_view name = clean;
     if (Utf8Length(name) <= kMaxBytes) {
         return clean;

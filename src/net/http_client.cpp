@@ -57,7 +57,7 @@ std::string GbkBytes(std::u16string_view text) {
     return CharsetTransferUtil::Instance().ToBytes(text, kGbkCodePage);
 }
 
-std::u16string Trimmed(std::u16string text) {
+std::u16string Trimmed(const std::u16string& text) {
     const std::size_t first = text.find_first_not_of(kWhiteSpace);
     if (first == std::u16string::npos) {
         return {};

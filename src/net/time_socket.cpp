@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Callers receive in small pieces; reading ahead saves a system call for each of them.
-constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kReadAhead = std::size_t{64} * 1024;
 
 // A time-out of zero or less waits without limit.
 std::optional<Clock::time_point> DeadlineAfter(int timeoutMs) {

@@ -8,12 +8,15 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 
 namespace {
+
+constexpr std::size_t kPasswdBufferSize = 16384;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -23,8 +26,13 @@ std::string Environment(const char* name) {
 std::string HomeFolder() {
     std::string home = Environment("HOME");
     if (home.empty()) {
-        if (const passwd* entry = getpwuid(getuid()); entry != nullptr) {
-            home = entry->pw_dir;
+        // the reentrant form: the folders may first be asked for on any thread
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(kPasswdBufferSize);
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found != nullptr) {
+            home = found->pw_dir;
         }
     }
     return home;
@@ -98,7 +106,7 @@ std::u16string ProgramBaseNameOf(std::u16string_view programPath) {
 
 std::u16string DataFolder(Settings& settings) {
     return settings.dataFolder([] {
-        const std::u16string folder = PathText(ConfigHome()) + u"/" + ProgramBaseName();
+        std::u16string folder = PathText(ConfigHome()) + u"/" + ProgramBaseName();
         EnsureFolder(folder);
         return folder;
     });

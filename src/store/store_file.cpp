@@ -99,7 +99,7 @@ std::string MoveAside(const std::string& from) {
     if (!Exists(from)) {
         return {};
     }
-    const std::string to = FreeAsideName(from);
+    std::string to = FreeAsideName(from);
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         return {};
     }

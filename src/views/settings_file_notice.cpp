@@ -1,6 +1,6 @@
 #include "views/settings_file_notice.h"
 
-#include <cstring>
+#include <system_error>
 
 #include <QMessageBox>
 #include <QMetaObject>
@@ -14,7 +14,9 @@ namespace {
 
 QString NoticeText(const SettingsFileResult& result) {
     const QString file = ToQString(result.path);
-    const QString reason = QString::fromLocal8Bit(std::strerror(result.error));
+    // the same words as strerror, without its shared buffer
+    const QString reason =
+        QString::fromLocal8Bit(std::generic_category().message(result.error).c_str());
     if (result.outcome == SettingsFileResult::Outcome::Unreadable) {
         return QStringLiteral("无法读取设置文件“%1”：%2。\n为免覆盖这个文件，本次运行不保存设置。")
             .arg(file, reason);

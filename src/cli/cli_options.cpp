@@ -1,6 +1,9 @@
 #include "cli/cli_options.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <variant>
 
@@ -8,6 +11,7 @@
 
 #include "cli/terminal_text.h"
 #include "net/typed_address.h"
+#include "site/bar_name_code_page.h"
 #include "store/store_options.h"
 
 namespace {
@@ -139,6 +143,31 @@ CLI::Validator AddressCheck(AddressKind kind) {
         "URL");
 }
 
+std::u16string Utf16Of(char32_t character) {
+    if (character < 0x10000) {
+        return std::u16string(1, static_cast<char16_t>(character));
+    }
+    const char32_t offset = character - 0x10000;
+    return {static_cast<char16_t>(0xD800 + (offset >> 10)),
+            static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
+}
+
+// Refuses a bar name the window refuses: one with a character the site's code page lacks.
+CLI::Validator BarNameCheck() {
+    return CLI::Validator(
+        [](std::string& value) {
+            const std::optional<char32_t> outside = FirstCharacterOutsideCodePage(FromUtf8(value));
+            if (!outside) {
+                return std::string();
+            }
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*outside));
+            return "the bar name holds " + ToUtf8(Utf16Of(*outside)) + " (" + code +
+                   "), a character the site's code page cannot carry";
+        },
+        "BAR");
+}
+
 // The file made absolute, so what is used does not hang on the working folder.
 CLI::Validator AbsoluteFile() {
     return CLI::Validator(
@@ -156,8 +185,9 @@ CLI::Validator AbsoluteFile() {
 
 Declared Declare(CLI::App& app, RawOptions& raw) {
     Declared d{};
-    d.bar =
-        app.add_option("BAR", raw.bar, "the bar's name, as typed in the window")->option_text("");
+    d.bar = app.add_option("BAR", raw.bar, "the bar's name, as typed in the window")
+                ->option_text("")
+                ->check(BarNameCheck());
     d.list = app.add_flag("--list", raw.list, "list the albums of page P (1 without --page)")
                  ->group(kWhatGroup);
     d.first = app.add_option("--first", raw.first,

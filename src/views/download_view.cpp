@@ -21,6 +21,7 @@
 #include "settings/timeout_setting.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
+#include "site/bar_name_code_page.h"
 #include "skin/horizontal_rule.h"
 #include "skin/norm_button.h"
 #include "skin/norm_static.h"
@@ -188,7 +189,22 @@ bool CDownloadView::NormaliseBarName() {
         return false;
     }
     barName_ = WithoutBarSuffix(barName_);
-    return true;
+    return BarNameFitsCodePage();
+}
+
+bool CDownloadView::BarNameFitsCodePage() {
+    const std::optional<char32_t> outside =
+        FirstCharacterOutsideCodePage(barName_.toStdU16String());
+    if (!outside) {
+        return true;
+    }
+    const char32_t character = *outside;
+    MessageBoxW(QStringLiteral("贴吧名称中的字符“%1”（U+%2）无法发送给站点，请去掉它。")
+                    .arg(QString::fromUcs4(&character, 1),
+                         QString::number(uint(character), 16).toUpper().rightJustified(4, u'0')),
+                QStringLiteral("Vantrel"), QMessageBox::Critical);
+    barNameBox_->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void CDownloadView::accept() {
@@ -260,7 +276,7 @@ void CDownloadView::StartPageRead() {
 }
 
 void CDownloadView::StartOneKey() {
-    if (busy_ || !ReadControls()) {
+    if (busy_ || !ReadControls() || !BarNameFitsCodePage()) {
         return;
     }
     BeginRun();

@@ -107,6 +107,8 @@ private:
     void Download();
     // Reads the controls and normalises the bar name; false when the action ends here.
     bool NormaliseBarName();
+    // False, after a message naming it, when the bar name holds a character the site cannot take.
+    bool BarNameFitsCodePage();
     void StartPageRead();
     void BeginRun();
     void RunPageThread(const PageRun& run);

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"风景", "--list", "--images", "http://h:0"}, "port"},
                       UsageCase{{"风景", "--list", "--proxy", "socks4://h:1080"}, "socks5://"},
                       UsageCase{{"风景", "--list", "--cacert", "/no/such/ca.pem"}, "--cacert"},
-                      UsageCase{{"风景", "--list", "--reuse", "--no-reuse"}, "excludes"}));
+                      UsageCase{{"风景", "--list", "--reuse", "--no-reuse"}, "excludes"},
+                      UsageCase{{"猫\U0001F600", "--first", "3"},
+                                "\U0001F600 (U+1F600), a character the site's code page"}));
 
 TEST(CliOptionsTest, HelpAndVersionPrintOnStdoutAndEndWithZero) {
     const ParsedCommandLine help = Parse({"--help"});

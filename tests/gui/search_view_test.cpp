@@ -579,6 +579,30 @@ TEST_F(OneKeyTest, SixtyPicturesComeFromTheFirstAlbumOn) {
     SaveScreenshot(*view_, QStringLiteral("search_view_one_key"));
 }
 
+TEST_F(OneKeyTest, ABarNameTheSiteCannotTakeIsRefusedWhereItIsTypedNamingTheCharacter) {
+    const std::vector<std::u16string> history = GetSettings().barHistory();
+    const QString refusal =
+        QStringLiteral("贴吧名称中的字符“\U0001F600”（U+1F600）无法发送给站点，请去掉它。");
+    SkinnedMessageBox::ScopedRecorder boxes;
+    TypeBarNameAndPressEnter(QStringLiteral("猫\U0001F600"));
+    EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+    SaveScreenshot(*view_, QStringLiteral("bar_name_refused"));
+
+    boxes.Clear();
+    BarNameBox().lineEdit()->setText(QStringLiteral(" 猫\U0001F600 "));
+    Click("一键下载");
+    COneKeyParamDlg& popup = view_->OneKeyPopup();
+    ASSERT_TRUE(WaitUntil([&] { return popup.isVisible(); }, kViewWait, ProcessEvents));
+    QTest::keyClick(popup.findChild<QPushButton*>(QStringLiteral("startButton")), Qt::Key_Space);
+    EXPECT_EQ(boxes.Texts(), QStringList{refusal});
+
+    EXPECT_FALSE(view_->IsBusy());
+    EXPECT_TRUE(monitor_.StatusTexts().empty()) << "no page was read";
+    EXPECT_EQ(monitor_.queueStarts, 0);
+    EXPECT_EQ(GetSettings().barHistory(), history) << "the name was not remembered";
+    EXPECT_EQ(BarNameBox().currentText(), QStringLiteral(" 猫\U0001F600 ")) << "kept to be mended";
+}
+
 TEST_F(OneKeyTest, WithTheSiteUnreachableNothingStartsAndTheStatusLineSaysSo) {
     OverrideSiteUrlsForTesting(ClosedSite(), Site().ImageUrl());
     BarNameBox().lineEdit()->setText(QStringLiteral("风景"));

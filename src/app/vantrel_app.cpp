@@ -15,7 +15,7 @@
 #include "settings/settings_folders.h"
 #include "settings/settings_temporaries.h"
 #include "skin/vantrel_style.h"
-#include "store/vantrel_store.h"
+#include "store/user_store.h"
 
 CVantrelApp::CVantrelApp(QApplication& application) : application_(application) {}
 
@@ -38,16 +38,20 @@ int CVantrelApp::InitInstance() {
     QtDesktopServices desktop;
     DbusDesktopNotices notices;
     // without a database the program works as it always has, keeping nothing beyond the settings
-    VantrelStore::Opened store =
-        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
-    if (store.store != nullptr) {
-        SetNetworkOptions(store.store->LoadOptions().network);
+    const UserStore user =
+        OpenUserStore(DataFolder(GetSettings()), UserDataFolder(), StoreLock::Waiting::kNo);
+    if (user.opened.store != nullptr) {
+        SetNetworkOptions(user.opened.store->LoadOptions().network);
     }
-    CVantrelDlg window(desktop, nullptr, store.store.get(), &notices);
-    if (!store.movedAside.empty()) {
-        QTimer::singleShot(0, &window,
-                           [&window, &store] { window.TellStoreMovedAside(store.movedAside); });
-    }
+    CVantrelDlg window(desktop, nullptr, user.opened.store.get(), &notices);
+    QTimer::singleShot(0, &window, [&window, &user] {
+        if (!user.opened.movedAside.empty()) {
+            window.TellStoreMovedAside(user.opened.movedAside);
+        }
+        if (!user.opened.store) {
+            window.TellStoreNotKept(user.opened.fault, user.path);
+        }
+    });
     window.exec();
     // every change was written when it was made: nothing is saved here
     return 0;

@@ -69,9 +69,19 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStor
     connect(&closeTimer_, &QTimer::timeout, this, &CVantrelDlg::CloseIfIdle);
     setMinimumSize(900, 560);
     resize(1000, 680);
+    if (store_ != nullptr) {
+        store_->SetFaultListener([this](StoreFault fault) {
+            QMetaObject::invokeMethod(
+                this, [this, fault] { TellStoreNotKept(fault, store_->Path()); },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 CVantrelDlg::~CVantrelDlg() {
+    if (store_ != nullptr) {
+        store_->SetFaultListener(nullptr);
+    }
     // the album page's threads report here: end them while everything they reach still exists
     albumView_->StopBackgroundWork();
     delete preview_;
@@ -343,6 +353,45 @@ void CVantrelDlg::TellStoreMovedAside(const std::u16string& path) {
     MessageBoxW(QStringLiteral(
                     "下载记录数据库无法打开或已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
                     .arg(ToQString(path)),
+                QString(), QMessageBox::Warning);
+}
+
+namespace {
+
+QString StoreFaultReason(StoreFault fault) {
+    switch (fault) {
+        case StoreFault::kNone:
+            break;
+        case StoreFault::kHeldByOther:
+            return QStringLiteral("另一个 Vantrel 正在使用它");
+        case StoreFault::kNewerVersion:
+            return QStringLiteral("数据库由更新版本的 Vantrel 创建，本版本不改动它");
+        case StoreFault::kDiskFull:
+            return QStringLiteral("磁盘已满");
+        case StoreFault::kReadOnly:
+            return QStringLiteral("数据库文件或其文件夹不可写");
+        case StoreFault::kLocked:
+            return QStringLiteral("数据库被其他程序锁定");
+        case StoreFault::kInputOutput:
+            return QStringLiteral("读写磁盘出错");
+        case StoreFault::kCannotOpen:
+            return QStringLiteral("数据库无法打开");
+    }
+    return QString();
+}
+
+}  // namespace
+
+void CVantrelDlg::TellStoreNotKept(StoreFault fault, const std::u16string& path) {
+    if (storeNotKeptTold_) {
+        return;
+    }
+    storeNotKeptTold_ = true;
+    const QString reason = StoreFaultReason(fault);
+    SetStatusText((QStringLiteral("下载队列和下载记录未保存：") + reason).toStdU16String());
+    MessageBoxW(QStringLiteral("下载队列和下载记录未能保存：%1。\n数据库：%2\n"
+                               "下载的图片不会记入下载记录，队列在下次启动时也不会恢复。")
+                    .arg(reason, ToQString(path)),
                 QString(), QMessageBox::Warning);
 }
 

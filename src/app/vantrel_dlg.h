@@ -13,6 +13,7 @@
 #include "download/queue_monitor.h"
 #include "skin/gray_dialog_ex.h"
 #include "skin/norm_static.h"
+#include "store/store_fault.h"
 #include "views/preview_popup.h"
 #include "views/queue_commands.h"
 #include "views/status_line.h"
@@ -73,6 +74,9 @@ public:
     void ShowAbout();
     // Tells the user that the database could not be used and was moved to path.
     void TellStoreMovedAside(const std::u16string& path);
+    // Tells the user, in the status line and a message box, once, that the queue and the archive
+    // in the database at path are not being kept, and why.
+    void TellStoreNotKept(StoreFault fault, const std::u16string& path);
 
     CNormTabCtrl& Tabs() const { return *tabs_; }
     CSearchView& AlbumView() const { return *albumView_; }
@@ -123,6 +127,7 @@ private:
     CImageDlg* preview_ = nullptr;
     QMenuBar* menu_ = nullptr;
     VantrelStore* const store_;
+    bool storeNotKeptTold_ = false;
     QTimer closeTimer_;
     bool closing_ = false;
     bool shown_ = false;

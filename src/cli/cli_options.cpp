@@ -75,6 +75,7 @@ struct RawOptions {
     bool writeInfo = false;
     bool json = false;
     bool quiet = false;
+    bool wait = false;
 };
 
 struct Declared {
@@ -276,6 +277,8 @@ Declared Declare(CLI::App& app, RawOptions& raw) {
                               "one JSON object per finished picture on stdout, then a summary")
                      ->group(kOutputGroup);
     app.add_flag("--quiet", raw.quiet, "print only errors")->excludes(json)->group(kOutputGroup);
+    app.add_flag("--wait", raw.wait, "wait while another Vantrel uses the queue, instead of ending")
+        ->group(kRunGroup);
     d.list->excludes(d.first)->excludes(d.resume)->excludes(d.album);
     d.first->excludes(d.page)->excludes(d.resume);
     d.resume->excludes(d.page)->excludes(d.bar);
@@ -343,6 +346,7 @@ CliOptions Options(const RawOptions& raw, const Declared& d) {
     options.output = raw.json    ? OutputMode::kJson
                      : raw.quiet ? OutputMode::kQuiet
                                  : OutputMode::kNormal;
+    options.waitForStore = raw.wait;
     return options;
 }
 

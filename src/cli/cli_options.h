@@ -41,6 +41,8 @@ struct CliOptions {
     std::vector<std::u16string> albums;
     RunOverrides overrides;
     OutputMode output = OutputMode::kNormal;
+    // wait while another Vantrel holds the data folder's queue, instead of ending with status 4
+    bool waitForStore = false;
 };
 
 // Either options to run with, or what to print and the status to end with (help, version or a

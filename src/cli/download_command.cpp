@@ -13,6 +13,7 @@
 #include "cli/interrupts.h"
 #include "cli/run_output.h"
 #include "cli/run_progress.h"
+#include "cli/store_report.h"
 #include "cli/terminal_text.h"
 #include "cli/window_settings.h"
 #include "download/download_queue.h"
@@ -24,6 +25,7 @@
 #include "site/album_page.h"
 #include "site/album_queueing.h"
 #include "site/site_urls.h"
+#include "store/user_store.h"
 #include "store/vantrel_store.h"
 
 namespace {
@@ -153,15 +155,17 @@ int ExitStatusOf(const RunProgress& progress) {
     return allDone ? kExitAllDone : kExitSomeFailed;
 }
 
-}  // namespace
+struct QueueRun {
+    int exitStatus = kExitAllDone;
+    // pictures the run had to fetch, and so to record
+    std::size_t pictures = 0;
+};
 
-int RunDownloads(const CliOptions& options, const Console& console) {
-    CatchInterrupts();
-    // the window's database: its stored queue, its archive and its options
-    const VantrelStore::Opened store = OpenWindowStore(console);
+// The queue's last batch is written when it goes, at the end of this.
+QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStore* store) {
     CliMonitor monitor;
     NoFolderOpener folders;
-    DownloadQueue queue(monitor, folders, store.store.get());
+    DownloadQueue queue(monitor, folders, store);
     queue.SetThreadCount(GetSettings().threadCount());
     queue.SetOptions(WithRunOverrides(queue.Options(), options.overrides));
     SetNetworkOptions(queue.Options().network);
@@ -173,16 +177,16 @@ int RunDownloads(const CliOptions& options, const Console& console) {
         options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue, run);
     if (plan.outcome == Planned::kUnreachable) {
         console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
-        return kExitUnreachable;
+        return {kExitUnreachable};
     }
     if (plan.outcome == Planned::kUnknownAlbum) {
         console.Err(u"vantrel-get: page " + FromUtf8(std::to_string(options.page)) +
                     u" has no album " + plan.unknownAlbum + u"\n");
-        return kExitUsage;
+        return {kExitUsage};
     }
     // interrupted during the walk: an open run is cancelled below and tells what it did
     if (Interrupted() && !run.Opened()) {
-        return kExitInterrupted;
+        return {kExitInterrupted};
     }
     const std::u16string folder = CurrentDownloadFolder();
     RunReporter reporter(console, options.output, std::move(progress));
@@ -204,5 +208,40 @@ int RunDownloads(const CliOptions& options, const Console& console) {
     } else if (options.output == OutputMode::kNormal) {
         console.Out(SummaryLine(summary));
     }
-    return ExitStatusOf(reporter.Progress());
+    return {ExitStatusOf(reporter.Progress()), reporter.Progress().Total()};
+}
+
+// A run that fetched pictures without keeping their records fails: the next run fetches them again.
+int WithRecordsLost(int exitStatus) {
+    return exitStatus == kExitAllDone ? kExitSomeFailed : exitStatus;
+}
+
+}  // namespace
+
+int RunDownloads(const CliOptions& options, const Console& console) {
+    CatchInterrupts();
+    // the window's database: its stored queue, its archive and its options
+    UserStore user =
+        OpenWindowStore(options.waitForStore ? StoreLock::Waiting::kYes : StoreLock::Waiting::kNo);
+    const StoreReport report(console, options.output == OutputMode::kJson, user.path);
+    VantrelStore* const store = user.opened.store.get();
+    if (user.opened.fault == StoreFault::kHeldByOther) {
+        report.HeldByOther();
+        return kExitInUse;
+    }
+    if (!user.opened.movedAside.empty()) {
+        report.MovedAside(user.opened.movedAside);
+    }
+    if (store == nullptr) {
+        report.NotKept(user.opened.fault);
+    }
+    const QueueRun run = RunQueue(options, console, store);
+    const StoreFault lost = store != nullptr ? store->LastWriteFault() : user.opened.fault;
+    if (lost == StoreFault::kNone || run.pictures == 0) {
+        return run.exitStatus;
+    }
+    if (store != nullptr) {
+        report.RecordsLost(lost);
+    }
+    return WithRecordsLost(run.exitStatus);
 }

@@ -6,5 +6,6 @@ enum ExitStatus : int {
     kExitSomeFailed = 1,     // at least one picture did not
     kExitUsage = 2,          // the command line was wrong; the usage line was printed
     kExitUnreachable = 3,    // the site did not answer
+    kExitInUse = 4,          // another Vantrel held the data folder's queue; nothing was done
     kExitInterrupted = 130,  // the user cancelled with Ctrl-C, as shells report a SIGINT
 };

@@ -10,6 +10,7 @@
 #include "cli/console.h"
 #include "cli/download_command.h"
 #include "cli/exit_status.h"
+#include "cli/store_report.h"
 #include "cli/terminal_text.h"
 #include "cli/window_settings.h"
 #include "net/network_options.h"
@@ -25,9 +26,16 @@ void ReportUnreachable(const Console& console) {
 
 int ListAlbums(const CliOptions& options, const Console& console) {
     {
-        const VantrelStore::Opened store = OpenWindowStore(console);
+        UserStore user = OpenWindowStore(StoreLock::Waiting::kNo);
+        // a list only reads the options, which the Vantrel holding the queue does not hinder
+        if (user.opened.fault == StoreFault::kHeldByOther) {
+            user.opened = VantrelStore::Open(user.path);
+        }
+        if (!user.opened.movedAside.empty()) {
+            StoreReport(console, false, user.path).MovedAside(user.opened.movedAside);
+        }
         const StoreOptions stored =
-            store.store != nullptr ? store.store->LoadOptions() : StoreOptions{};
+            user.opened.store != nullptr ? user.opened.store->LoadOptions() : StoreOptions{};
         SetNetworkOptions(WithRunOverrides(stored, options.overrides).network);
     }
     WebClient client;

@@ -69,14 +69,8 @@ StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& override
     return options;
 }
 
-VantrelStore::Opened OpenWindowStore(const Console& console) {
-    VantrelStore::Opened store =
-        VantrelStore::Open(VantrelStore::PathIn(DataFolder(GetSettings())));
-    if (!store.movedAside.empty()) {
-        console.Err(u"vantrel-get: the database could not be read and was moved aside to " +
-                    store.movedAside + u"\n");
-    }
-    return store;
+UserStore OpenWindowStore(StoreLock::Waiting waiting) {
+    return OpenUserStore(DataFolder(GetSettings()), UserDataFolder(), waiting);
 }
 
 void ApplySiteTimeouts(WebClient& client) {

@@ -3,9 +3,8 @@
 #include "cli/cli_options.h"
 
 #include "store/store_options.h"
-#include "store/vantrel_store.h"
+#include "store/user_store.h"
 
-class Console;
 class WebClient;
 
 // Reads the window's settings file into the process's record. vantrel-get never writes it.
@@ -14,7 +13,7 @@ void LoadWindowSettings();
 void ApplyRunOverrides(const RunOverrides& overrides);
 // The window's other options (from its database) with this run's values in their place.
 StoreOptions WithRunOverrides(StoreOptions options, const RunOverrides& overrides);
-// The window's database, opened as the window opens it; a file moved aside is told on console.
-VantrelStore::Opened OpenWindowStore(const Console& console);
+// The window's database, where and as the window opens it; one Vantrel at a time holds it.
+UserStore OpenWindowStore(StoreLock::Waiting waiting);
 // The time-outs of the settings, as every reader of site pages uses them.
 void ApplySiteTimeouts(WebClient& client);

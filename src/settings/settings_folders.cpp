@@ -44,6 +44,11 @@ std::string ConfigHome() {
     return configured.starts_with('/') ? configured : HomeFolder() + "/.config";
 }
 
+std::string DataHome() {
+    const std::string configured = Environment("XDG_DATA_HOME");
+    return configured.starts_with('/') ? configured : HomeFolder() + "/.local/share";
+}
+
 // The documents entry of the user-dirs.dirs file: XDG_DOCUMENTS_DIR="$HOME/..." or "/...".
 std::string DocumentsFromUserDirs() {
     std::ifstream file(ConfigHome() + "/user-dirs.dirs");
@@ -110,6 +115,10 @@ std::u16string DataFolder(Settings& settings) {
         EnsureFolder(folder);
         return folder;
     });
+}
+
+std::u16string UserDataFolder() {
+    return PathText(DataHome()) + u"/" + ProgramBaseName();
 }
 
 std::u16string DownloadFolder(Settings& settings) {

@@ -17,6 +17,9 @@ std::u16string ProgramBaseNameOf(std::u16string_view programPath);
 // $XDG_CONFIG_HOME (else ~/.config) joined with ProgramBaseName. Computed and created on the
 // record's first call, then kept in the record.
 std::u16string DataFolder(Settings& settings);
+// $XDG_DATA_HOME (else ~/.local/share) joined with ProgramBaseName: the folder of what the program
+// keeps that is not configuration. Not created here.
+std::u16string UserDataFolder();
 // The stored download folder, or when none is stored the XDG documents folder (else
 // ~/Documents) joined with ProgramBaseName, which is then created.
 std::u16string DownloadFolder(Settings& settings);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -25,7 +27,9 @@ int SqliteDatabase::Open(const std::string& path, std::unique_ptr<SqliteDatabase
         sqlite3_open_v2(path.c_str(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
+        const int systemError = sqlite3_system_errno(handle);
         sqlite3_close_v2(handle);
+        errno = systemError;
         return result;
     }
     // another process (the terminal program) may hold the write lock for a moment
@@ -98,6 +102,15 @@ int SqliteDatabase::LastResult() const {
     return sqlite3_errcode(handle_);
 }
 
+int SqliteDatabase::SystemError() const {
+    return sqlite3_system_errno(handle_);
+}
+
+int SqliteDatabase::CheckpointTruncating() {
+    return sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                     nullptr);
+}
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase& database)
     : database_(database),
       began_(database.Execute("BEGIN IMMEDIATE") == SQLITE_OK),
@@ -114,7 +127,8 @@ bool SqliteTransaction::Commit() {
         return false;
     }
     open_ = false;
-    if (database_.Execute("COMMIT") == SQLITE_OK) {
+    commitResult_ = database_.Execute("COMMIT");
+    if (commitResult_ == SQLITE_OK) {
         return true;
     }
     database_.Execute("ROLLBACK");

@@ -10,7 +10,8 @@ struct sqlite3;
 // opened without SQLite's own locking.
 class SqliteDatabase {
 public:
-    // Opens or creates the file; answers SQLite's result code, and the connection on success.
+    // Opens or creates the file; answers SQLite's result code, and the connection on success. On
+    // failure errno holds the system's error behind it.
     static int Open(const std::string& path, std::unique_ptr<SqliteDatabase>& database);
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -25,6 +26,10 @@ public:
     int64_t ChangedRows() const;
     // The result code of the last call that failed on this connection.
     int LastResult() const;
+    // The system's error behind the last failure (errno), 0 when none.
+    int SystemError() const;
+    // Copies the whole write-ahead log into the database file and empties the log.
+    int CheckpointTruncating();
 
     sqlite3* Handle() const { return handle_; }
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
@@ -47,9 +52,12 @@ public:
 
     bool Began() const { return began_; }
     bool Commit();
+    // What the failed commit answered.
+    int CommitResult() const { return commitResult_; }
 
 private:
     SqliteDatabase& database_;
     bool began_;
     bool open_;
+    int commitResult_ = 0;
 };

@@ -11,13 +11,19 @@ SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(statement_);
 }
 
+void SqliteStatement::Bound(int result) {
+    if (result != SQLITE_OK && bindResult_ == SQLITE_OK) {
+        bindResult_ = result;
+    }
+}
+
 SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
-    sqlite3_bind_int64(statement_, index, value);
+    Bound(sqlite3_bind_int64(statement_, index, value));
     return *this;
 }
 
 SqliteStatement& SqliteStatement::Bind(int index, double value) {
-    sqlite3_bind_double(statement_, index, value);
+    Bound(sqlite3_bind_double(statement_, index, value));
     return *this;
 }
 
@@ -26,12 +32,18 @@ SqliteStatement& SqliteStatement::Bind(int index, std::u16string_view text) {
     static const char16_t kEmpty = 0;
     const void* data = text.empty() ? &kEmpty : text.data();
     // not copied: every run ends in Reset, which drops the bindings while the caller's text lives
-    sqlite3_bind_text16(statement_, index, data, static_cast<int>(text.size() * 2), SQLITE_STATIC);
+    Bound(sqlite3_bind_text16(statement_, index, data, static_cast<int>(text.size() * 2),
+                              SQLITE_STATIC));
     return *this;
 }
 
 bool SqliteStatement::NextRow() {
     if (statement_ == nullptr) {
+        return false;
+    }
+    // a value that was not bound would be written as NULL: the run fails instead
+    if (bindResult_ != SQLITE_OK) {
+        lastResult_ = bindResult_;
         return false;
     }
     lastResult_ = sqlite3_step(statement_);
@@ -51,6 +63,7 @@ void SqliteStatement::Reset() {
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
     }
+    bindResult_ = SQLITE_OK;
 }
 
 int64_t SqliteStatement::Integer(int column) const {

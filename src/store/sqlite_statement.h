@@ -16,7 +16,8 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
     ~SqliteStatement();
 
-    // Parameters count from 1. A text is bound where it lies: it must outlive the run.
+    // Parameters count from 1. A text is bound where it lies: it must outlive the run. A bind that
+    // fails makes the next step fail with its result, until Reset.
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, double value);
     SqliteStatement& Bind(int index, std::u16string_view text);
@@ -36,6 +37,9 @@ public:
     std::u16string_view TextView(int column) const;
 
 private:
+    void Bound(int result);
+
     sqlite3_stmt* statement_ = nullptr;
     int lastResult_;
+    int bindResult_ = 0;
 };

@@ -69,29 +69,46 @@ std::string FreeAsideName(const std::string& path) {
     return name;
 }
 
-// A database busy in another process, or a full disk or memory, says nothing against the file:
-// it stays where it is and the program goes on without it.
-bool FileUnusable(int result) {
-    switch (result) {
-        case SQLITE_OK:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_NOMEM:
-            return false;
-        default:
-            return true;
+struct Attempt {
+    int result = SQLITE_OK;
+    StoreFault fault = StoreFault::kNone;
+
+    // SQLite's own verdict on the file's bytes, the one failure that says the file is lost
+    bool Damaged() const {
+        const int primary = result & 0xff;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     }
+};
+
+Attempt Failed(SqliteDatabase& database, int result) {
+    return {result, FaultOf(result, sqlite3_system_errno(database.Handle()))};
 }
 
-// Answers SQLite's result code; the connection is handed out either way (null only when none could
-// be made), so a failed one can be kept open while its files are moved.
-int TryOpen(const std::string& path, std::unique_ptr<SqliteDatabase>& database) {
-    int result = SqliteDatabase::Open(path, database);
-    if (result == SQLITE_OK) {
-        result = PrepareConnection(*database);
+// A read-only file opens read-only without a word; a later schema is read, never written.
+Attempt Prepare(SqliteDatabase& database) {
+    if (sqlite3_db_readonly(database.Handle(), "main") == 1) {
+        return {SQLITE_READONLY, StoreFault::kReadOnly};
     }
-    return result;
+    int result = SQLITE_OK;
+    const int64_t version = database.QueryInteger("PRAGMA user_version", &result);
+    if (result != SQLITE_OK) {
+        return Failed(database, result);
+    }
+    if (version > kStoreSchemaVersion) {
+        return {SQLITE_OK, StoreFault::kNewerVersion};
+    }
+    result = PrepareConnection(database);
+    return result == SQLITE_OK ? Attempt{} : Failed(database, result);
+}
+
+// The connection is handed out either way (null only when none could be made), so a failed one
+// can be kept open while its files are moved.
+Attempt TryOpen(const std::string& path, std::unique_ptr<SqliteDatabase>& database) {
+    const int result = SqliteDatabase::Open(path, database);
+    if (result != SQLITE_OK) {
+        return {result, FaultOf(result, errno)};
+    }
+    return Prepare(*database);
 }
 
 // Answers the new name of the database file, empty when it could not be moved.
@@ -118,19 +135,22 @@ StoreFileOpened OpenStoreFile(const std::u16string& path) {
     const std::string file = FileSystemPath(path);
     StoreFileOpened opened;
     std::unique_ptr<SqliteDatabase> database;
-    int result = TryOpen(file, database);
-    if (FileUnusable(result)) {
+    Attempt attempt = TryOpen(file, database);
+    if (attempt.Damaged()) {
         // moved while the failed connection is still open: closing it would delete the log
         const std::string aside = MoveAside(file);
         database.reset();
         if (aside.empty()) {
+            opened.fault = StoreFault::kCannotOpen;
             return opened;
         }
         opened.movedAside = PathText(aside);
-        result = TryOpen(file, database);
+        attempt = TryOpen(file, database);
     }
-    if (result == SQLITE_OK) {
+    if (attempt.result == SQLITE_OK && attempt.fault == StoreFault::kNone) {
         opened.database = std::move(database);
+    } else {
+        opened.fault = attempt.fault == StoreFault::kNone ? StoreFault::kCannotOpen : attempt.fault;
     }
     return opened;
 }

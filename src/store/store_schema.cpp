@@ -152,10 +152,32 @@ int FindArchiveRecordsByTheirIds(SqliteDatabase& database) {
         )sql");
 }
 
+// Two processes writing at once could record one address twice. The first record keeps its place,
+// which older files' look-ups may pass through, and takes the latest fetch's values.
+int FoldDoubledArchiveRecords(SqliteDatabase& database) {
+    return database.Execute(R"sql(
+        CREATE TEMP TABLE latest AS
+            SELECT MIN(id) AS keep, picture_url FROM archive
+            GROUP BY picture_url HAVING COUNT(*) > 1;
+        UPDATE archive SET (file, size, fetched_at) = (
+            SELECT later.file, later.size, later.fetched_at FROM archive AS later
+            WHERE later.picture_url = archive.picture_url
+            ORDER BY later.fetched_at DESC, later.id DESC LIMIT 1)
+        WHERE id IN (SELECT keep FROM latest);
+        DELETE FROM archive WHERE id IN (
+            SELECT doubled.id FROM archive AS doubled JOIN latest
+            ON doubled.picture_url = latest.picture_url AND doubled.id > latest.keep);
+        DROP TABLE latest;
+        )sql");
+}
+
 // Step i brings the schema from version i to version i + 1. Never change a released step: add one.
-constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {
-    CreateFirstTables, KeyArchiveByHash, KeepArchiveInFetchOrder, KeepReportsApart,
-    FindArchiveRecordsByTheirIds};
+constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {CreateFirstTables,
+                                                                 KeyArchiveByHash,
+                                                                 KeepArchiveInFetchOrder,
+                                                                 KeepReportsApart,
+                                                                 FindArchiveRecordsByTheirIds,
+                                                                 FoldDoubledArchiveRecords};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);

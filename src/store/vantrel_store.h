@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 
 #include "store/archive_record.h"
 #include "store/store_batch.h"
+#include "store/store_fault.h"
+#include "store/store_lock.h"
 #include "store/store_options.h"
 #include "store/stored_entry.h"
 
@@ -19,22 +22,28 @@ class ArchiveReaders;
 class StoreCheckpoints;
 class OptionsTable;
 
-// The database beside the settings file: the lasting queue, the archive of pictures fetched and
-// the options. Every operation may be called from any thread; they take turns.
+// The database in the data folder: the lasting queue, the archive of pictures fetched and the
+// options. Every operation may be called from any thread; they take turns. The program's own
+// database is opened by OpenUserStore, which holds the data folder's lock for it.
 class VantrelStore {
 public:
     struct Opened {
-        // null when not even a fresh database could be made (an unwritable data folder)
+        // null when the database cannot be kept; fault says why
         std::unique_ptr<VantrelStore> store;
-        // where a database that could not be opened or was corrupt was moved; empty when none was
+        StoreFault fault = StoreFault::kNone;
+        // where a damaged database was moved; empty when none was
         std::u16string movedAside;
     };
 
     // data folder + "/vantrel.db"
     static std::u16string PathIn(const std::u16string& dataFolder);
+    // Without a lock: for a file the caller alone uses.
     static Opened Open(const std::u16string& path);
+    // Keeps lock, held for this process, until the store closes.
+    static Opened Open(const std::u16string& path, StoreLock lock);
     VantrelStore(const VantrelStore&) = delete;
     VantrelStore& operator=(const VantrelStore&) = delete;
+    // Leaves everything in the database file itself, the log emptied.
     ~VantrelStore();
 
     StoreOptions LoadOptions();
@@ -45,6 +54,13 @@ public:
     std::vector<StoredEntry> LoadQueue();
     // All of the batch or, on failure, none of it.
     bool Write(const StoreBatch& batch);
+    const std::u16string& Path() const { return path_; }
+
+    // Why the last write failed; kNone once a write succeeds.
+    StoreFault LastWriteFault();
+    // Called, on the writing thread, by the first write that fails; once this returns, an earlier
+    // listener is no longer called.
+    void SetFaultListener(std::function<void(StoreFault)> listener);
 
     std::optional<ArchiveRecord> FindInArchive(std::u16string_view pictureUrl);
 
@@ -52,13 +68,22 @@ public:
     std::string IntegrityCheck();
 
 private:
-    VantrelStore(std::unique_ptr<SqliteDatabase> database, std::unique_ptr<ArchiveReaders> readers,
+    VantrelStore(std::u16string path, StoreLock lock, std::unique_ptr<SqliteDatabase> database,
+                 std::unique_ptr<ArchiveReaders> readers,
                  std::unique_ptr<SqliteDatabase> checkpoints);
+    void WriteEnded(int result, int systemError);
 
+    std::u16string path_;
+    // let go last, once everything is in the file
+    StoreLock lock_;
     std::unique_ptr<SqliteDatabase> database_;
     std::unique_ptr<StoreCheckpoints> checkpoints_;
     std::unique_ptr<ArchiveReaders> readers_;
     std::unique_ptr<QueueTable> queue_;
     std::unique_ptr<ArchiveTable> archive_;
     std::unique_ptr<OptionsTable> options_;
+    std::mutex faultMutex_;
+    StoreFault lastWriteFault_ = StoreFault::kNone;
+    bool faultTold_ = false;
+    std::function<void(StoreFault)> faultListener_;
 };

@@ -14,9 +14,12 @@ namespace {
 
 std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     const char* path = std::getenv("PATH");
-    return {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+    return {"HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
             "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
-            std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "LANG=C.UTF-8"};
+            std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
+            "LANG=C.UTF-8"};
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {

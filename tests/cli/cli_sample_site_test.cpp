@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,12 +14,18 @@
 #include "cli/cli_process.h"
 #include "download/naming_rules.h"
 #include "net/web_client.h"
+#include "reliability/tmpfs_mount.h"
 #include "sample_forum.h"
 #include "settings/file_system_path.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
+#include "store/sqlite_database.h"
+#include "store/vantrel_store.h"
+#include "support/lock_waiters.h"
+#include "support/normal_user.h"
 #include "support/sample_site_suite.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -331,6 +338,160 @@ TEST_F(CliSampleSiteTest, WriteInfoRecordsTheOneKeyPicturesBesideThem) {
     EXPECT_EQ(again["id"], id);
     EXPECT_EQ(again["pictures"][59]["address"], pictures[59]["address"]);
     EXPECT_EQ(again["pictures"][59]["status"], "跳过");
+}
+
+fs::path DatabaseOf(const fs::path& home) {
+    return home / "data" / "vantrel" / "vantrel.db";
+}
+
+// As an earlier run leaves it: sound, its log emptied into it.
+fs::path MakeDatabase(const fs::path& home) {
+    const fs::path database = DatabaseOf(home);
+    fs::create_directories(database.parent_path());
+    EXPECT_NE(VantrelStore::Open(database.u16string()).store, nullptr);
+    return database;
+}
+
+struct StoreCase {
+    const char* name;
+    // what is done to the database a first run made
+    std::function<void(const fs::path& database)> breakIt;
+    bool asNormalUser;
+    int exitStatus;
+    const char* message;
+    const char* problem;
+    bool bytesKept;
+};
+
+// What a run tells of a database it cannot keep, checked in the process that ran it.
+std::string Mismatches(const CliProcess::Result& result, const StoreCase& kase,
+                       const std::string& before, const fs::path& database) {
+    std::string wrong;
+    if (result.exitStatus != kase.exitStatus) {
+        wrong += "exit " + std::to_string(result.exitStatus) + "; ";
+    }
+    if (result.err.find(kase.message) == std::string::npos) {
+        wrong += "stderr: " + result.err + "; ";
+    }
+    const std::string problem = std::string("\"kind\":\"store\",\"problem\":\"") + kase.problem;
+    if (result.out.find(problem) == std::string::npos) {
+        wrong += "stdout without " + problem + "; ";
+    }
+    if (result.out.find("\"kind\":\"summary\",\"pictures\":3,\"done\":3") == std::string::npos) {
+        wrong += "the pictures were not all fetched; ";
+    }
+    if (kase.bytesKept &&
+        (!fs::is_regular_file(database) || TempFolder::Read(database) != before)) {
+        wrong += "the database changed; ";
+    }
+    return wrong;
+}
+
+TEST_F(CliSampleSiteTest, ADatabaseThatCannotBeKeptIsLeftAsItIsAndTheRunSaysSo) {
+    const StoreCase cases[] = {
+        {"random bytes",
+         [](const fs::path& database) {
+             std::ofstream(database, std::ios::binary | std::ios::trunc)
+                 << std::string(20000, '\x5a');
+         },
+         false, 0, "was damaged and was moved aside", "damaged", false},
+        {"a later schema",
+         [](const fs::path& database) {
+             std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+             // user_version, big-endian at offset 60
+             file.seekp(60);
+             file.write("\0\0\0\x63", 4);
+         },
+         false, 1, "made by a newer version of Vantrel", "newer-version", true},
+        {"a folder in its place",
+         [](const fs::path& database) {
+             fs::remove(database);
+             fs::create_directory(database);
+         },
+         false, 1, "the database cannot be opened", "cannot-open", false},
+        {"a read-only file",
+         [](const fs::path& database) { fs::permissions(database, fs::perms::owner_read); }, true,
+         1, "cannot be written", "read-only", true},
+        {"a read-only folder",
+         [](const fs::path& database) {
+             // with its log and index already there, the folder need not be written
+             fs::remove(fs::path(database) += "-wal");
+             fs::remove(fs::path(database) += "-shm");
+             fs::permissions(database.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         true, 1, "cannot be written", "read-only", true},
+    };
+    for (const StoreCase& kase : cases) {
+        SCOPED_TRACE(kase.name);
+        const TempFolder home("vantrel-get");
+        const fs::path database = MakeDatabase(home.Path());
+        const std::vector<std::string> arguments =
+            Arguments({"风景", "--first", "3", "--json", "--folder", (home.Path() / "p").string()});
+        const auto check = [&] {
+            kase.breakIt(database);
+            const std::string before =
+                fs::is_regular_file(database) ? TempFolder::Read(database) : "";
+            const CliProcess::Result result =
+                RunCli(VANTREL_GET_ON_SITE_EXE, arguments, home.Path());
+            const std::string wrong = Mismatches(result, kase, before, database);
+            fs::permissions(database.parent_path(), fs::perms::owner_all);
+            std::fprintf(stderr, "%s", wrong.c_str());
+            return wrong.empty();
+        };
+        if (!kase.asNormalUser) {
+            EXPECT_TRUE(check());
+            continue;
+        }
+        const NormalUserRun run = RunAsNormalUser({home.Path()}, check);
+        if (run.ran) {
+            EXPECT_TRUE(run.succeeded);
+        }
+    }
+}
+
+TEST_F(CliSampleSiteTest, ADiskThatFillsMidRunEndsTheRunWithOneAndSaysSo) {
+    const TmpfsMount disk(DatabaseOf(home_).parent_path().string(), "4m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs: " << disk.Error();
+    }
+    MakeDatabase(home_);
+    // paced, so the run is still going when the disk fills
+    CliProcess run(VANTREL_GET_ON_SITE_EXE,
+                   Arguments({"风景", "--first", "10", "--threads", "2", "--limit-rate", "800",
+                              "--json", "--folder", pictures_.string()}),
+                   home_);
+    ASSERT_TRUE(run.WaitForOutput("\"kind\":\"picture\"", std::chrono::seconds(120)));
+    disk.Fill();
+    const CliProcess::Result result = run.Finish();
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("the disk is full"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("this run's records are lost"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("\"kind\":\"store\",\"problem\":\"disk-full\""), std::string::npos)
+        << result.out;
+    EXPECT_EQ(FilesBelow(pictures_).size(), 10u);
+}
+
+TEST_F(CliSampleSiteTest, ASecondRunOnTheDataFolderEndsWithFourOrWaitsForTheFirst) {
+    CliProcess first(VANTREL_GET_ON_SITE_EXE,
+                     Arguments({"风景", "--first", "450", "--threads", "2", "--limit-rate", "3000",
+                                "--json", "--folder", pictures_.string()}),
+                     home_);
+    ASSERT_TRUE(first.WaitForOutput("\"kind\":\"picture\"", std::chrono::seconds(120)));
+    const CliProcess::Result second = Run({"风景", "--first", "5", "--folder", pictures_.string()});
+    EXPECT_EQ(second.exitStatus, 4);
+    EXPECT_NE(second.err.find("another Vantrel is using the data folder's queue"),
+              std::string::npos)
+        << second.err;
+    EXPECT_NE(second.err.find("--wait"), std::string::npos) << second.err;
+
+    CliProcess waiting(VANTREL_GET_ON_SITE_EXE, Arguments({"--resume", "--wait", "--json"}), home_);
+    const fs::path lock = fs::path(DatabaseOf(home_)) += ".lock";
+    ASSERT_TRUE(WaitUntil([&] { return SomeoneWaitsToLock(lock); }));
+    first.Signal(SIGINT);
+    EXPECT_EQ(first.Finish().exitStatus, 130);
+    const CliProcess::Result resumed = waiting.Finish();
+    EXPECT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_EQ(resumed.out.find("\"pictures\":0,"), std::string::npos) << resumed.out;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // start, the row menu over several rows, the rows of one state, and the notice of a database moved
 // aside.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,11 +20,13 @@
 #include "download/row_status.h"
 #include "gui/dialog_checks.h"
 #include "gui/main_window_fixture.h"
+#include "gui/screenshot.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_button.h"
 #include "skin/norm_tab_ctrl.h"
 #include "skin/skinned_message_box.h"
 #include "store/vantrel_store.h"
+#include "support/wait_until.h"
 #include "views/download_queue_view.h"
 #include "views/other_set_dlg.h"
 #include "views/queue_table_model.h"
@@ -490,6 +495,40 @@ TEST_F(LastingWindowTest, ADatabaseMovedAsideIsToldInAWarning) {
     EXPECT_EQ(boxes.Requests()[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(
         boxes.Texts()[0].contains(QStringLiteral("/data/vantrel.db.broken-20261218-101500")));
+}
+
+// The disk fills under a running window: the first write that fails is told, once, in the status
+// line and a warning; later failures add nothing.
+TEST_F(LastingWindowTest, AStoreThatStopsKeepingRecordsIsToldOnceInTheStatusLineAndAWarning) {
+    OpenWindow();
+    SkinnedMessageBox::ScopedRecorder boxes;
+    StoreBatch batch;
+    batch.fetched.push_back({u"http://127.0.0.1/full.jpg", std::u16string(20000, u'x'), 1, 1});
+    {
+        // files of this process cannot grow: the write fails as on a full disk
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{0, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+        EXPECT_FALSE(store_->Write(batch));
+        EXPECT_FALSE(store_->Write(batch));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Requests().isEmpty(); }, std::chrono::seconds(30),
+                          [] { QCoreApplication::processEvents(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("下载队列和下载记录未能保存：磁盘已满")))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(Path("vantrel.db")));
+    EXPECT_EQ(window_->StatusLine().text(), QStringLiteral("下载队列和下载记录未保存：磁盘已满"));
+    SaveScreenshot(*window_, QStringLiteral("store_not_kept"));
+    window_->TellStoreNotKept(StoreFault::kReadOnly, u"/elsewhere");
+    EXPECT_EQ(boxes.Requests().size(), 1);
+    EXPECT_TRUE(store_->Write({true, {}, {}, {}}));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
         home.mkpath(QStringLiteral("documents"));
         setenv("HOME", qPrintable(home.path()), 1);
         setenv("XDG_CONFIG_HOME", qPrintable(home.filePath(QStringLiteral("config"))), 1);
+        setenv("XDG_DATA_HOME", qPrintable(home.filePath(QStringLiteral("data"))), 1);
         setenv("XDG_DOCUMENTS_DIR", qPrintable(home.filePath(QStringLiteral("documents"))), 1);
     }
 

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     }
     const std::string& scratch = args[1];
     setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
     const std::u16string forum = PathText(args[2]);
     const std::string& mode = args[3];
     Settings& settings = GetSettings();

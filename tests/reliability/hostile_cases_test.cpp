@@ -82,7 +82,7 @@ protected:
         if (kMemoryMeasured) {
             EXPECT_LT(result.peakKib, kPeakBudgetKib) << result.output;
         }
-        EXPECT_EQ(scratch_.EntriesOutside({"downloads", "config"}),
+        EXPECT_EQ(scratch_.EntriesOutside({"downloads", "config", "data"}),
                   std::vector<std::filesystem::path>{});
     }
 

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const TempFolder home;
     setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.Path() / "data").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home.Path() / "documents").c_str(), 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

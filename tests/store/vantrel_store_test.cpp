@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <tuple>
 
 #include "store/archive_key.h"
 #include "store/sqlite_database.h"
@@ -388,6 +392,97 @@ TEST_F(VantrelStoreTest, AVersionTwoArchiveKeepsEveryRecordAndItsKeyInFetchOrder
     EXPECT_EQ(
         raw->QueryText("SELECT group_concat(file) FROM (SELECT file FROM archive ORDER BY id)"),
         "/p/a.jpg,/p/o.jpg");
+}
+
+// Two writers at once, each recording the same pictures: the second finds the first's record.
+TEST_F(VantrelStoreTest, TwoStoresRecordingOnePictureAtOnceLeaveOneRecord) {
+    std::unique_ptr<VantrelStore> window = OpenStore();
+    std::unique_ptr<VantrelStore> terminal = OpenStore();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(terminal, nullptr);
+    constexpr int kPictures = 150;
+    const auto record = [](VantrelStore& store, int64_t size) {
+        for (int number = 0; number < kPictures; ++number) {
+            EXPECT_TRUE(
+                store.Write({false, {}, {}, {{NumberedUrl(number), u"/p/n.jpg", size, 1}}}));
+        }
+    };
+    std::thread first([&] { record(*window, 1); });
+    std::thread second([&] { record(*terminal, 2); });
+    first.join();
+    second.join();
+    EXPECT_EQ(ArchiveRows(folder_.Path() / "vantrel.db"), kPictures);
+}
+
+TEST_F(VantrelStoreTest, AnUpgradeFoldsDoubledRecordsIntoTheLatest) {
+    const std::u16string url = u"http://127.0.0.1/a.jpg";
+    ASSERT_NE(OpenStore(), nullptr);
+    {
+        // what two runs at once left before the upgrade
+        std::unique_ptr<SqliteDatabase> raw;
+        ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
+        SqliteStatement insert(raw->Handle(),
+                               "INSERT INTO archive(url_key, picture_url, file, size, fetched_at) "
+                               "VALUES(?, ?, ?, ?, ?)");
+        const std::u16string other = u"http://127.0.0.1/b.jpg";
+        for (const auto& [address, file, fetchedAt] : {std::tuple{url, u"/p/1.jpg", 100},
+                                                       {url, u"/p/3.jpg", 300},
+                                                       {other, u"/p/b.jpg", 150},
+                                                       {url, u"/p/2.jpg", 200}}) {
+            ASSERT_TRUE(insert.Bind(1, ArchiveKey(address))
+                            .Bind(2, address)
+                            .Bind(3, std::u16string_view(file))
+                            .Bind(4, int64_t{fetchedAt})
+                            .Bind(5, int64_t{fetchedAt})
+                            .Run());
+        }
+        ASSERT_EQ(raw->Execute("PRAGMA user_version = 5"), 0);
+    }
+    std::unique_ptr<VantrelStore> store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const std::optional<ArchiveRecord> found = store->FindInArchive(url);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, u"/p/3.jpg");
+    EXPECT_EQ(found->fetchedAt, 300);
+    EXPECT_TRUE(store->FindInArchive(u"http://127.0.0.1/b.jpg"));
+    EXPECT_EQ(ArchiveRows(folder_.Path() / "vantrel.db"), 2);
+    EXPECT_EQ(store->IntegrityCheck(), "ok");
+}
+
+// Copied alone, without its log, the file holds everything once the store has closed.
+TEST_F(VantrelStoreTest, AClosedStoreLeavesEverythingInTheFileItself) {
+    {
+        std::unique_ptr<VantrelStore> store = OpenStore();
+        ASSERT_TRUE(store->Write({false, {Entry(1, u"a")}, {}, {{u"u", u"/p/a.jpg", 1, 2}}}));
+    }
+    const std::filesystem::path log = folder_.Path() / "vantrel.db-wal";
+    EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log) == 0);
+    TempFolder copy;
+    std::filesystem::copy_file(folder_.Path() / "vantrel.db", copy.Path() / "vantrel.db");
+    std::unique_ptr<VantrelStore> alone =
+        VantrelStore::Open(VantrelStore::PathIn(copy.Text())).store;
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->LoadQueue().size(), 1u);
+    EXPECT_TRUE(alone->FindInArchive(u"u"));
+}
+
+// A value that cannot be bound (here too long for the connection's limit) is never written as
+// NULL or empty: the statement fails and the batch with it.
+TEST_F(VantrelStoreTest, AFailedBindFailsTheStatementAndWritesNoRow) {
+    std::unique_ptr<SqliteDatabase> raw;
+    ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "bind.db").string(), raw), 0);
+    ASSERT_EQ(raw->Execute("CREATE TABLE t(a INTEGER, b TEXT)"), 0);
+    sqlite3_limit(raw->Handle(), SQLITE_LIMIT_LENGTH, 100);
+    SqliteStatement insert(raw->Handle(), "INSERT INTO t(a, b) VALUES(?, ?)");
+    const std::u16string longText(200, u'x');
+    EXPECT_FALSE(insert.Bind(1, int64_t{1}).Bind(2, longText).Run());
+    EXPECT_EQ(insert.LastResult(), SQLITE_TOOBIG);
+    EXPECT_FALSE(insert.Bind(1, int64_t{2}).Bind(3, u"out of range").Run());
+    EXPECT_EQ(insert.LastResult(), SQLITE_RANGE);
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM t"), 0);
+    // a statement reset after a failed bind binds and runs again
+    EXPECT_TRUE(insert.Bind(1, int64_t{3}).Bind(2, u"ok").Run());
+    EXPECT_EQ(raw->QueryInteger("SELECT count(*) FROM t"), 1);
 }
 
 TEST_F(VantrelStoreTest, ARecordCountsAsOnDiskOnlyWhileItsFileHasTheRecordedSize) {

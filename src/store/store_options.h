@@ -4,6 +4,9 @@
 
 // The options beyond the settings record, kept in the database.
 struct StoreOptions {
+    // every field, so a new one is never left out of a comparison
+    bool operator==(const StoreOptions&) const = default;
+
     bool restoreQueue = true;
     bool skipFetched = true;
     int retries = 2;

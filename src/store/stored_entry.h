@@ -15,6 +15,8 @@ struct StoredReport {
     int attempt = 0;
     int attempts = 0;
     std::u16string target;
+
+    bool operator==(const StoredReport&) const = default;
 };
 
 // One queue entry as stored: the six texts it was added with and its last report.
@@ -26,4 +28,6 @@ struct StoredEntry {
     std::u16string barName;
     std::u16string referer;
     StoredReport report;
+
+    bool operator==(const StoredEntry&) const = default;
 };

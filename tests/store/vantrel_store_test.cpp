@@ -43,39 +43,6 @@ StoredEntry Entry(int sequence, std::u16string description) {
     return entry;
 }
 
-void ExpectSameEntry(const StoredEntry& expected, const StoredEntry& actual) {
-    EXPECT_EQ(expected.mediumUrl, actual.mediumUrl);
-    EXPECT_EQ(expected.pictureUrl, actual.pictureUrl);
-    EXPECT_EQ(expected.description, actual.description);
-    EXPECT_EQ(expected.albumTitle, actual.albumTitle);
-    EXPECT_EQ(expected.barName, actual.barName);
-    EXPECT_EQ(expected.referer, actual.referer);
-    const StoredReport& a = expected.report;
-    const StoredReport& b = actual.report;
-    EXPECT_EQ(a.sequence, b.sequence);
-    EXPECT_EQ(a.state, b.state);
-    EXPECT_EQ(a.status, b.status);
-    EXPECT_EQ(a.bytesDone, b.bytesDone);
-    EXPECT_EQ(a.totalBytes, b.totalBytes);
-    EXPECT_EQ(a.elapsedSeconds, b.elapsedSeconds);
-    EXPECT_EQ(a.attempt, b.attempt);
-    EXPECT_EQ(a.attempts, b.attempts);
-    EXPECT_EQ(a.target, b.target);
-}
-
-void ExpectSameOptions(const StoreOptions& expected, const StoreOptions& actual) {
-    EXPECT_EQ(expected.restoreQueue, actual.restoreQueue);
-    EXPECT_EQ(expected.skipFetched, actual.skipFetched);
-    EXPECT_EQ(expected.retries, actual.retries);
-    EXPECT_EQ(expected.requestsPerSecond, actual.requestsPerSecond);
-    EXPECT_EQ(expected.kilobytesPerSecond, actual.kilobytesPerSecond);
-    EXPECT_EQ(expected.network, actual.network);
-    EXPECT_EQ(expected.confirmClear, actual.confirmClear);
-    EXPECT_EQ(expected.resumeAtStart, actual.resumeAtStart);
-    EXPECT_EQ(expected.followDownloads, actual.followDownloads);
-    EXPECT_EQ(expected.writeInfo, actual.writeInfo);
-}
-
 TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion) {
     ASSERT_NE(OpenStore(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "vantrel.db"));
@@ -86,20 +53,20 @@ TEST_F(VantrelStoreTest, AFreshDatabaseIsMadeInWriteAheadModeAtTheCurrentVersion
 }
 
 TEST_F(VantrelStoreTest, OptionsStartAtTheirDefaultsAndLastAcrossOpenings) {
-    ExpectSameOptions({true, true, 2, 0, 0}, OpenStore()->LoadOptions());
+    EXPECT_EQ(StoreOptions({true, true, 2, 0, 0}), OpenStore()->LoadOptions());
     ASSERT_TRUE(OpenStore()->SaveOptions({false, false, 5, 10, 500}));
-    ExpectSameOptions({false, false, 5, 10, 500}, OpenStore()->LoadOptions());
+    EXPECT_EQ(StoreOptions({false, false, 5, 10, 500}), OpenStore()->LoadOptions());
 
     StoreOptions queuePage;
     queuePage.confirmClear = false;
     queuePage.resumeAtStart = true;
     queuePage.followDownloads = false;
     ASSERT_TRUE(OpenStore()->SaveOptions(queuePage));
-    ExpectSameOptions(queuePage, OpenStore()->LoadOptions());
+    EXPECT_EQ(queuePage, OpenStore()->LoadOptions());
     StoreOptions writing;
     writing.writeInfo = true;
     ASSERT_TRUE(OpenStore()->SaveOptions(writing));
-    ExpectSameOptions(writing, OpenStore()->LoadOptions());
+    EXPECT_EQ(writing, OpenStore()->LoadOptions());
 }
 
 TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {
@@ -123,11 +90,11 @@ TEST_F(VantrelStoreTest, NetworkOptionsLastAcrossOpeningsAndUnsetReuseStaysUnset
     options.network = {u"https://forum.test:8443", u"http://127.0.0.1:9181",
                        "socks5h://u:p@127.0.0.1:1080", "/etc/ssl/测试 ca.pem", std::nullopt};
     ASSERT_TRUE(OpenStore()->SaveOptions(options));
-    ExpectSameOptions(options, OpenStore()->LoadOptions());
+    EXPECT_EQ(options, OpenStore()->LoadOptions());
     for (const bool reuse : {false, true}) {
         options.network.reuseConnections = reuse;
         ASSERT_TRUE(OpenStore()->SaveOptions(options));
-        ExpectSameOptions(options, OpenStore()->LoadOptions());
+        EXPECT_EQ(options, OpenStore()->LoadOptions());
     }
 }
 
@@ -161,9 +128,9 @@ TEST_F(VantrelStoreTest, TheQueueComesBackExactlyAsWritten) {
     }
     const std::vector<StoredEntry> loaded = OpenStore()->LoadQueue();
     ASSERT_EQ(loaded.size(), 3u);
-    ExpectSameEntry(done, loaded[0]);
-    ExpectSameEntry(retrying, loaded[1]);
-    ExpectSameEntry(waiting, loaded[2]);
+    EXPECT_EQ(done, loaded[0]);
+    EXPECT_EQ(retrying, loaded[1]);
+    EXPECT_EQ(waiting, loaded[2]);
 }
 
 TEST_F(VantrelStoreTest, ReportsRewriteOnlyTheRowTheyName) {
@@ -173,10 +140,10 @@ TEST_F(VantrelStoreTest, ReportsRewriteOnlyTheRowTheyName) {
     ASSERT_TRUE(store->Write({false, {}, {finished}, {}}));
     const std::vector<StoredEntry> loaded = store->LoadQueue();
     ASSERT_EQ(loaded.size(), 2u);
-    ExpectSameEntry(Entry(1, u"a"), loaded[0]);
+    EXPECT_EQ(Entry(1, u"a"), loaded[0]);
     StoredEntry expected = Entry(2, u"b");
     expected.report = finished;
-    ExpectSameEntry(expected, loaded[1]);
+    EXPECT_EQ(expected, loaded[1]);
 }
 
 TEST_F(VantrelStoreTest, AnEntryStoredAgainComesBackWithTheReportItCameWith) {
@@ -188,7 +155,7 @@ TEST_F(VantrelStoreTest, AnEntryStoredAgainComesBackWithTheReportItCameWith) {
     ASSERT_TRUE(store->Write({false, {again}, {}, {}}));
     const std::vector<StoredEntry> loaded = OpenStore()->LoadQueue();
     ASSERT_EQ(loaded.size(), 1u);
-    ExpectSameEntry(again, loaded[0]);
+    EXPECT_EQ(again, loaded[0]);
 }
 
 TEST_F(VantrelStoreTest, ClearingComesBeforeTheEntriesAddedInTheSameBatch) {
@@ -197,7 +164,7 @@ TEST_F(VantrelStoreTest, ClearingComesBeforeTheEntriesAddedInTheSameBatch) {
     ASSERT_TRUE(store->Write({true, {Entry(1, u"new")}, {}, {}}));
     const std::vector<StoredEntry> loaded = store->LoadQueue();
     ASSERT_EQ(loaded.size(), 1u);
-    ExpectSameEntry(Entry(1, u"new"), loaded[0]);
+    EXPECT_EQ(Entry(1, u"new"), loaded[0]);
     ASSERT_TRUE(store->Write({true, {}, {}, {}}));
     EXPECT_TRUE(store->LoadQueue().empty());
 }

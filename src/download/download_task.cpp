@@ -119,9 +119,8 @@ void DownloadTask::run() {
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 
     const std::u16string path =
-        folder + u"/" +
-        BuildFileName(CurrentNamingRules(), entry.Text(EntryText::Description), sequenceNumber_,
-                      fetched.extension.text, album);
+        PicturePath(folder, BuildFileName(CurrentNamingRules(), entry.Text(EntryText::Description),
+                                          sequenceNumber_, fetched.extension.text, album));
     const bool committed = fetched.whole && file.Commit(path);
     const bool done = committed && fetched.extension.recognised;
     if (done) {

@@ -68,9 +68,11 @@ std::u16string BarFolderText(const std::u16string& barName) {
 
 std::u16string PictureFolderText(const std::u16string& downloadFolder,
                                  const std::u16string& albumFolderText) {
-    std::u16string folder = downloadFolder + u"/" + albumFolderText;
-    ReplaceAll(folder, u"//", u"/");
-    return folder;
+    return path_component::JoinPath(downloadFolder, albumFolderText);
+}
+
+std::u16string PicturePath(const std::u16string& pictureFolder, const std::u16string& fileName) {
+    return path_component::JoinPath(pictureFolder, fileName);
 }
 
 std::u16string PictureFolder(const std::u16string& downloadFolder,

@@ -22,9 +22,11 @@ struct Extension {
 std::u16string AlbumFolderText(const std::u16string& barName, const std::u16string& albumTitle);
 // The bar's levels of AlbumFolderText alone.
 std::u16string BarFolderText(const std::u16string& barName);
-// downloadFolder + "/" + albumFolderText, a doubled separator made single.
+// downloadFolder + "/" + albumFolderText, with no empty component.
 std::u16string PictureFolderText(const std::u16string& downloadFolder,
                                  const std::u16string& albumFolderText);
+// The picture's full path: its folder + "/" + its file name, with no empty component.
+std::u16string PicturePath(const std::u16string& pictureFolder, const std::u16string& fileName);
 // PictureFolderText, and the folder is created when it is missing (see EnsurePictureFolder).
 std::u16string PictureFolder(const std::u16string& downloadFolder,
                              const std::u16string& albumFolderText);

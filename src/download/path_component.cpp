@@ -1,5 +1,7 @@
 #include "download/path_component.h"
 
+#include <algorithm>
+
 namespace path_component {
 namespace {
 
@@ -102,16 +104,33 @@ std::u16string SafeFileName(std::u16string_view rawName) {
 std::u16string SafeFolderPath(std::u16string_view path) {
     std::u16string safe;
     std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find(u'/', start);
-        const std::size_t end = slash == std::u16string_view::npos ? path.size() : slash;
-        safe += SafeFolderName(path.substr(start, end - start));
-        if (slash == std::u16string_view::npos) {
-            return safe;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find(u'/', start), path.size());
+        if (slash > start) {
+            if (!safe.empty()) {
+                safe += u'/';
+            }
+            safe += SafeFolderName(path.substr(start, slash - start));
         }
-        safe += u'/';
         start = slash + 1;
     }
+    return safe;
+}
+
+std::u16string JoinPath(std::u16string_view first, std::u16string_view second) {
+    std::u16string joined;
+    joined.reserve(first.size() + 1 + second.size());
+    for (const std::u16string_view part : {first, std::u16string_view(u"/"), second}) {
+        for (const char16_t unit : part) {
+            if (unit != u'/' || joined.empty() || joined.back() != u'/') {
+                joined += unit;
+            }
+        }
+    }
+    if (joined.size() > 1 && joined.back() == u'/') {
+        joined.pop_back();
+    }
+    return joined;
 }
 
 }  // namespace path_component

@@ -17,7 +17,11 @@ std::u16string_view CutToBytes(std::u16string_view text, std::size_t maxBytes);
 std::u16string SafeFolderName(std::u16string_view name);
 // As SafeFolderName, but a cut keeps the extension (from the last ".", if it is short).
 std::u16string SafeFileName(std::u16string_view name);
-// SafeFolderName applied to every part between "/".
+// SafeFolderName applied to every part between "/"; empty parts are dropped, so the path has
+// no doubled, leading or trailing "/".
 std::u16string SafeFolderPath(std::u16string_view path);
+// first + "/" + second without an empty component: every run of "/" is made one, and a trailing
+// one dropped; a leading one (the root) stays.
+std::u16string JoinPath(std::u16string_view first, std::u16string_view second);
 
 }  // namespace path_component

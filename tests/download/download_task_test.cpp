@@ -261,6 +261,15 @@ TEST_F(DownloadTaskTest, UnwritableFolderFails) {
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar"});
 }
 
+TEST_F(DownloadTaskTest, AnAlbumTitleOfSlashesGivesFoldersWithoutAnEmptyLevel) {
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+    rows.Add({u"m", server.BaseUrlText() + u"/p.jpg", u"d", u"//double//slash//", u"bar/", u""});
+    RunTask(0, monitor);
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+    EXPECT_EQ(Cell(kTargetColumn), folder.Text() + u"/bar/double/slash/1.d.jpg");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/double/slash/1.d.jpg"});
+}
+
 TEST_F(DownloadTaskTest, FolderRemovedAfterAnEarlierPictureIsMadeAgainForTheNext) {
     for (const char* path : {"/first", "/second"}) {
         SCOPED_TRACE(path);

@@ -104,8 +104,11 @@ TEST(NamingRulesTest, Folders) {
         {u"bar", u"..", u"/pics", u"bar/-", u"/pics/bar/-"},
         {u"..", u".", u"/pics", u"-/-", u"/pics/-/-"},
         {u"bar", u"../../etc", u"/pics", u"bar/-/-/etc", u"/pics/bar/-/-/etc"},
-        {u"bar", u"/abs", u"/pics", u"bar//abs", u"/pics/bar/abs"},
-        {u"/abs", u"album", u"/pics", u"/abs/album", u"/pics/abs/album"},
+        {u"bar", u"/abs", u"/pics", u"bar/abs", u"/pics/bar/abs"},
+        {u"/abs", u"album", u"/pics", u"abs/album", u"/pics/abs/album"},
+        {u"bar", u"//double//slash//", u"/pics", u"bar/double/slash", u"/pics/bar/double/slash"},
+        {u"bar/", u"\\", u"/pics//", u"bar", u"/pics/bar"},
+        {u"", u"", u"/pics/", u"", u"/pics"},
         {u"bar", u"?.", u"/pics", u"bar/-.", u"/pics/bar/-."},
         {std::u16string(u"b\0r", 3), u"a\r\nb\x7f", u"/pics", u"b-r/a--b-", u"/pics/b-r/a--b-"},
     };
@@ -114,6 +117,21 @@ TEST(NamingRulesTest, Folders) {
         const std::u16string albumText = AlbumFolderText(c.bar, c.album);
         EXPECT_EQ(Utf8(albumText), Utf8(c.albumText));
         EXPECT_EQ(Utf8(PictureFolderText(c.downloadFolder, albumText)), Utf8(c.pictureFolder));
+    }
+}
+
+TEST(NamingRulesTest, PathsJoinWithoutAnEmptyComponent) {
+    const std::u16string_view cases[][3] = {
+        {u"/pics/bar/a", u"1.d.jpg", u"/pics/bar/a/1.d.jpg"},
+        {u"/pics/bar/a/", u"1.d.jpg", u"/pics/bar/a/1.d.jpg"},
+        {u"/pics//bar", u"//x//y//", u"/pics/bar/x/y"},
+        {u"/", u"x", u"/x"},
+        {u"", u"x", u"/x"},
+        {u"/", u"", u"/"},
+    };
+    for (const auto& [folder, name, path] : cases) {
+        EXPECT_EQ(Utf8(PicturePath(std::u16string(folder), std::u16string(name))),
+                  Utf8(std::u16string(path)));
     }
 }
 

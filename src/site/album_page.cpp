@@ -4,6 +4,7 @@
 #include "net/web_client.h"
 #include "site/marker_scan.h"
 #include "site/site_urls.h"
+#include "site/whole_page.h"
 
 namespace {
 
@@ -99,11 +100,13 @@ std::int32_t AlbumPageCount(std::int32_t albumTotal) {
 bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals) {
     records.clear();
-    client.Get(AlbumPageUrl(page, barName), false, false);
+    const bool whole = GetWholePage(client, AlbumPageUrl(page, barName));
     // a refused or silent server still leaves its error text in the body, but no head
     const bool answered = !client.ResponseHeaders().empty();
-    ScanAlbumPage(BodyText(client.FindHeader("Content-Type"), client.Body()), barName, records,
-                  totals);
+    if (whole) {
+        ScanAlbumPage(BodyText(client.FindHeader("Content-Type"), client.Body()), barName, records,
+                      totals);
+    }
     return answered;
 }
 

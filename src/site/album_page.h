@@ -20,8 +20,8 @@ std::u16string AlbumUrl(std::u16string_view albumId);
 // 30 albums a page, rounded up; 0 for a total of 0 or less.
 std::int32_t AlbumPageCount(std::int32_t albumTotal);
 
-// Clears records, fetches page n of the bar and scans whatever came back. False when no response
-// head arrived: the site was not reached or did not answer.
+// Clears records, fetches page n of the bar and scans it when it arrived whole. False when no
+// response head arrived: the site was not reached or did not answer.
 bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals);
 

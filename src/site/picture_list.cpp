@@ -7,6 +7,7 @@
 #include "net/web_client.h"
 #include "site/marker_scan.h"
 #include "site/site_urls.h"
+#include "site/whole_page.h"
 
 namespace {
 
@@ -80,10 +81,9 @@ void PictureRequests::Answered(bool arrived, std::size_t pictures) {
 
 bool ReadPicturePage(WebClient& client, const std::u16string& url, const std::u16string& albumTitle,
                      std::vector<PictureRecord>& records) {
-    const bool received = client.Get(url, false, false) == 0 && client.BodyIsComplete();
-    const bool listed = ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()),
-                                        albumTitle, records);
-    return received && listed;
+    return GetWholePage(client, url) &&
+           ScanPicturePage(BodyText(client.FindHeader("Content-Type"), client.Body()), albumTitle,
+                           records);
 }
 
 bool ScanPicturePage(std::u16string_view text, const std::u16string& albumTitle,

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "fixture_text.h"
+#include "net/http_client.h"
+#include "net/web_client.h"
 #include "site/site_urls.h"
+#include "support/scripted_server.h"
 
 namespace {
 
@@ -18,6 +23,43 @@ protected:
 AlbumRecord Album(std::u16string id, std::u16string cover, std::int32_t count,
                   std::u16string title) {
     return {u"bar", std::move(id), u"http://img.test/forum/" + cover, count, std::move(title)};
+}
+
+constexpr char kPageHead[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
+constexpr char kOneAlbum[] =
+    "<span class=\"catalog_a_amount\">(1)</span>"
+    "<div class=\"picture_amount_total\">共有图片 3 张</div>"
+    "<a class=\"grbm_ele_a grbm_ele_big\" hidefocus=\"true\" target=\"_blank\" href=\"/p/9\">"
+    "<img src=\"http://img.test/forum/c.jpg\"><span class=\"grbm_ele_pic_amount \">3</span>"
+    " title=\"t\"";
+
+// A gzip stream of text followed by padding blanks, built a piece at a time.
+std::string GzipOf(const std::string& text, std::size_t padding) {
+    z_stream stream{};
+    // 15 + 16: a gzip header and trailer
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    const std::string blanks(64 * 1024, ' ');
+    auto feed = [&](const std::string& piece, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
+        do {
+            char chunk[16384];
+            stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, flush);
+            out.append(chunk, sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(text, Z_NO_FLUSH);
+    for (std::size_t left = padding; left > 0;) {
+        const std::size_t take = std::min(left, blanks.size());
+        feed(blanks.substr(0, take), Z_NO_FLUSH);
+        left -= take;
+    }
+    feed({}, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace
@@ -98,4 +140,34 @@ TEST_F(AlbumPageTest, CoverMustBeOnTheImageHost) {
     ScanAlbumPage(FixtureText("album_page.html"), u"bar", records, totals);
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(totals.albumTotal, 31);
+}
+
+TEST_F(AlbumPageTest, AFailedReadIsNotScanned) {
+    ScriptedServer server;
+    OverrideSiteUrlsForTesting(server.BaseUrlText(), kTestImageUrl);
+    WebClient client;
+    client.SetTimeouts(5000);
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"a gzip page inflating past the page bound",
+         std::string(kPageHead) + "Content-Encoding: gzip\r\n\r\n" +
+             GzipOf(kOneAlbum, HttpClient::kMaxPageBytes)},
+        {"a page cut short", std::string(kPageHead) + "Content-Length: 99999\r\n\r\n" + kOneAlbum},
+    };
+    for (const auto& c : cases) {
+        server.AddReply(ScriptedServer::Whole(c.reply));
+        records.push_back(Album(u"1", u"c", 1, u"t"));
+        AlbumTotals held{75, 3};
+        EXPECT_TRUE(ReadAlbumPage(client, 1, u"bar", records, held)) << c.name;
+        EXPECT_TRUE(records.empty()) << c.name;
+        EXPECT_EQ(held.albumTotal, 75) << c.name;
+        EXPECT_EQ(held.pageCount, 3) << c.name;
+    }
+    server.AddReply(ScriptedServer::Whole(std::string(kPageHead) + "\r\n" + kOneAlbum));
+    AlbumTotals held{75, 3};
+    EXPECT_TRUE(ReadAlbumPage(client, 1, u"bar", records, held));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(held.albumTotal, 1);
 }

@@ -6,7 +6,6 @@
 
 #include "cli/album_choice.h"
 #include "cli/album_table.h"
-#include "cli/bar_name.h"
 #include "cli/cli_monitor.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -24,6 +23,7 @@
 #include "settings/settings_folders.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
+#include "site/bar_name.h"
 #include "site/site_urls.h"
 #include "store/user_store.h"
 #include "store/vantrel_store.h"

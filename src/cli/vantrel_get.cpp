@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "cli/album_table.h"
-#include "cli/bar_name.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/download_command.h"
@@ -16,6 +15,7 @@
 #include "net/network_options.h"
 #include "net/web_client.h"
 #include "site/album_page.h"
+#include "site/bar_name.h"
 #include "site/site_urls.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "settings/timeout_setting.h"
 #include "site/album_page.h"
 #include "site/album_queueing.h"
+#include "site/bar_name.h"
 #include "site/bar_name_code_page.h"
 #include "skin/horizontal_rule.h"
 #include "skin/norm_button.h"
@@ -172,23 +173,15 @@ void CDownloadView::ShowSelectAll(bool ticked) {
     selectAllBox_->setChecked(ticked);
 }
 
-QString CDownloadView::WithoutBarSuffix(const QString& name) {
-    const qsizetype suffix = name.indexOf(u'吧');
-    if (suffix >= 0 && suffix == name.size() - 1) {
-        return name.left(suffix);
-    }
-    return name;
-}
-
 bool CDownloadView::NormaliseBarName() {
     if (busy_ || !ReadControls()) {
         return false;
     }
-    barName_ = barName_.trimmed();
-    if (barName_.isEmpty()) {
+    const std::u16string trimmed = TrimmedBarName(barName_.toStdU16String());
+    if (trimmed.empty()) {
         return false;
     }
-    barName_ = WithoutBarSuffix(barName_);
+    barName_ = QString::fromStdU16String(WithoutBarSuffix(trimmed));
     return BarNameFitsCodePage();
 }
 

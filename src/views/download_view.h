@@ -64,8 +64,6 @@ protected:
     bool ReadControls();
     void WriteControls();
     void ShowSelectAll(bool ticked);
-    // The trailing "吧" of a bar name, when it is the name's first, goes.
-    static QString WithoutBarSuffix(const QString& name);
     QString& BarName() { return barName_; }
     void SetStatus(const QString& text);
 

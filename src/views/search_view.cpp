@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "settings/settings.h"
+#include "site/bar_name.h"
 #include "skin/norm_button.h"
 #include "skin/norm_static.h"
 #include "views/image_tree_ctrl.h"
@@ -103,6 +104,6 @@ void CSearchView::ChooseFromCatalogue() {
     if (IsBusy() || catalogDialog_->exec() != QDialog::Accepted) {
         return;
     }
-    BarName() = WithoutBarSuffix(QString::fromStdU16String(catalogDialog_->ChosenBarName()));
+    BarName() = QString::fromStdU16String(WithoutBarSuffix(catalogDialog_->ChosenBarName()));
     WriteControls();
 }

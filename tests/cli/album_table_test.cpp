@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/bar_name.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -41,14 +40,6 @@ TEST(TerminalTextTest, WideCharactersTakeTwoColumns) {
     EXPECT_EQ(DisplayWidth(u"【无】"), 6u);
     EXPECT_EQ(DisplayWidth(u"\U00020000"), 2u) << "one character beyond the basic plane";
     EXPECT_EQ(FromUtf8(ToUtf8(u"风景 \U00020000")), u"风景 \U00020000");
-}
-
-TEST(BarNameTest, SearchTrimsAndDropsATrailingBar) {
-    EXPECT_EQ(SearchBarName(u"  风景吧 "), u"风景");
-    EXPECT_EQ(SearchBarName(u"吧"), u"");
-    EXPECT_EQ(SearchBarName(u"吧友吧"), u"吧友吧")
-        << "only when the first 吧 is the last character";
-    EXPECT_EQ(SearchBarName(u"风景"), u"风景");
 }
 
 }  // namespace

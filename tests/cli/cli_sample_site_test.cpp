@@ -135,7 +135,8 @@ protected:
 };
 
 TEST_F(CliSampleSiteTest, ListShowsThePagesAlbumsAndTheBarsTotals) {
-    const CliProcess::Result result = Run({"风景吧", "--list", "--page", "3"});
+    // trimmed as the window trims a search: full-width blanks too
+    const CliProcess::Result result = Run({"\u3000风景吧\u3000", "--list", "--page", "3"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const sample_forum::Bar bar = sample_forum::FindBar(kBar);
     std::istringstream lines(result.out);

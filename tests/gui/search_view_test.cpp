@@ -202,7 +202,7 @@ TEST_F(SearchViewTest, EnterSearchesTheTrimmedBarAndShowsItsFirstPageWithThumbna
     const std::vector<AlbumRecord> first = AlbumsOfPage(u"风景", 1, &totals);
     ASSERT_EQ(first.size(), 30u);
 
-    TypeBarNameAndPressEnter(QStringLiteral(" 风景吧 "));
+    TypeBarNameAndPressEnter(QStringLiteral("\u3000风景吧\u00A0"));
     EXPECT_TRUE(view_->IsBusy());
     ASSERT_TRUE(WaitForRun());
 

@@ -1,19 +1,24 @@
 #include "download/download_task.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "download/download_queue_status.h"
 #include "download/download_settings.h"
 #include "download/elapsed_seconds.h"
 #include "download/naming_rules.h"
+#include "download/path_component.h"
 #include "download/picture_file.h"
 #include "download/row_texts.h"
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/web_client.h"
+#include "settings/file_system_path.h"
 #include "settings/timeout_setting.h"
 #include "store/vantrel_store.h"
 #include "tasks/default_info.h"
@@ -79,14 +84,17 @@ void DownloadTask::run() {
     const RowBefore before{entry.State(), entry.Row().LastReport(), entry.Row().Target(),
                            entry.Row().Failure()};
     entry.SetState(EntryState::Downloading);
-    if (SkipWhenFetched(start)) {
+    const std::optional<ArchiveRecord> archived = ArchivedRecord();
+    if (SkipWhenFetched(archived, start)) {
         return;
     }
     // each text is unpacked on its own: the task needs only a few of them
     const std::u16string album =
         AlbumFolderText(entry.Text(EntryText::BarName), entry.Text(EntryText::AlbumTitle));
     host_.monitor.ShowWorkerStatus(row_texts::WorkerStatus(sequenceNumber_));
-    const std::u16string folder = PictureFolder(downloadFolder_, album);
+    const std::u16string writeBack = WriteBackPath(archived);
+    const std::u16string folder = writeBack.empty() ? PictureFolder(downloadFolder_, album)
+                                                    : writeBack.substr(0, writeBack.rfind(u'/'));
     host_.rows.UpdateRow(entry, 0, 0, RowStatus::Running, {}, ElapsedSeconds(start));
 
     DownloadQueueStatus status(sequenceNumber_, entry, host_, start);
@@ -118,9 +126,14 @@ void DownloadTask::run() {
     const int64_t size = file.Size();
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 
+    // a picture written back keeps its recorded name while its type keeps its extension
+    const bool sameName = !writeBack.empty() && fetched.extension.recognised &&
+                          writeBack.ends_with(fetched.extension.text);
     const std::u16string path =
-        PicturePath(folder, BuildFileName(CurrentNamingRules(), entry.Text(EntryText::Description),
-                                          sequenceNumber_, fetched.extension.text, album));
+        sameName ? writeBack
+                 : PicturePath(folder, BuildFileName(
+                                           CurrentNamingRules(), entry.Text(EntryText::Description),
+                                           sequenceNumber_, fetched.extension.text, album));
     const bool committed = fetched.whole && file.Commit(path);
     const bool done = committed && fetched.extension.recognised;
     if (done) {
@@ -156,13 +169,16 @@ bool DownloadTask::WaitBeforeRetry(int attempt) const {
                                   [this] { return host_.StopRequested(); });
 }
 
-bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) {
+std::optional<ArchiveRecord> DownloadTask::ArchivedRecord() const {
     if (mode_ != FetchMode::SkipFetched || host_.journal == nullptr || host_.policy == nullptr ||
         !host_.policy->Options().skipFetched) {
-        return false;
+        return std::nullopt;
     }
-    const std::optional<ArchiveRecord> record =
-        host_.journal->Store().FindInArchive(entry_->Text(EntryText::PictureUrl));
+    return host_.journal->Store().FindInArchive(entry_->Text(EntryText::PictureUrl));
+}
+
+bool DownloadTask::SkipWhenFetched(const std::optional<ArchiveRecord>& record,
+                                   std::chrono::steady_clock::time_point start) {
     if (!record || !StillOnDisk(*record)) {
         return false;
     }
@@ -172,6 +188,16 @@ bool DownloadTask::SkipWhenFetched(std::chrono::steady_clock::time_point start) 
     RecordInAlbum({entry_->Text(EntryText::Description), record->pictureUrl, record->file,
                    record->size, record->fetchedAt, true});
     return true;
+}
+
+std::u16string DownloadTask::WriteBackPath(const std::optional<ArchiveRecord>& record) const {
+    // a file there now is the user's, whatever its size: it is never replaced
+    struct stat there;
+    if (!record || !path_component::LiesWithin(downloadFolder_, record->file) ||
+        lstat(FileSystemPath(record->file).c_str(), &there) == 0 || errno != ENOENT) {
+        return {};
+    }
+    return record->file;
 }
 
 void DownloadTask::RecordFetched(const std::u16string& path, int64_t size) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "download/album_record_file.h"
@@ -10,6 +11,7 @@
 #include "download/naming_rules.h"
 #include "download/queue_rows.h"
 #include "net/transfer_failure.h"
+#include "store/archive_record.h"
 #include "tasks/root_monitor.h"
 
 class DownloadQueueStatus;
@@ -52,8 +54,14 @@ private:
     Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
     // The back-off before retry number attempt; false when a stop came first.
     bool WaitBeforeRetry(int attempt) const;
+    // The archive's record of the picture, when the run skips pictures fetched before.
+    std::optional<ArchiveRecord> ArchivedRecord() const;
     // Finishes the row as "跳过" with the existing file when the archive has the picture.
-    bool SkipWhenFetched(std::chrono::steady_clock::time_point start);
+    bool SkipWhenFetched(const std::optional<ArchiveRecord>& record,
+                         std::chrono::steady_clock::time_point start);
+    // The path a picture fetched again goes back to: its recorded file's, when that lies in the
+    // download folder and nothing is there now; else empty, and the naming rules name it.
+    std::u16string WriteBackPath(const std::optional<ArchiveRecord>& record) const;
     // Recorded before the row shows it done, so a stored "完成" always has its archive record.
     void RecordFetched(const std::u16string& path, int64_t size);
     // Into the album.json of the task's folder, when the queue's options write one.

@@ -133,4 +133,29 @@ std::u16string JoinPath(std::u16string_view first, std::u16string_view second) {
     return joined;
 }
 
+bool LiesWithin(std::u16string_view folder, std::u16string_view path) {
+    std::u16string prefix = JoinPath(folder, u"");
+    if (prefix.empty() || folder.empty()) {
+        return false;
+    }
+    if (prefix != u"/") {
+        prefix += u'/';
+    }
+    if (!path.starts_with(prefix) || path.size() == prefix.size()) {
+        return false;
+    }
+    std::u16string_view below = path.substr(prefix.size());
+    while (true) {
+        const std::size_t slash = below.find(u'/');
+        const std::u16string_view name = below.substr(0, slash);
+        if (name.empty() || name == u"." || name == u"..") {
+            return false;
+        }
+        if (slash == std::u16string_view::npos) {
+            return true;
+        }
+        below.remove_prefix(slash + 1);
+    }
+}
+
 }  // namespace path_component

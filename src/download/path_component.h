@@ -23,5 +23,8 @@ std::u16string SafeFolderPath(std::u16string_view path);
 // first + "/" + second without an empty component: every run of "/" is made one, and a trailing
 // one dropped; a leading one (the root) stays.
 std::u16string JoinPath(std::u16string_view first, std::u16string_view second);
+// Whether path names something below folder: folder + "/" and then names only, none of them
+// empty, "." or "..".
+bool LiesWithin(std::u16string_view folder, std::u16string_view path);
 
 }  // namespace path_component

@@ -13,6 +13,7 @@
 #include "download/row_status.h"
 #include "picture_server.h"
 #include "queue_test_fixture.h"
+#include "settings/settings.h"
 #include "store/vantrel_store.h"
 #include "support/gate.h"
 #include "support/wait_until.h"
@@ -205,6 +206,36 @@ TEST_F(LastingQueueTest, PicturesFetchedBeforeAreSkippedWhileTheirFilesAreThere)
     queue->Redownload(0);
     ASSERT_TRUE(WaitUntil([this] { return server.RequestCount() == 5; }));
     ASSERT_TRUE(WaitUntil([this] { return Cell(0, kProgressColumn) == u"完成"; }));
+}
+
+TEST_F(LastingQueueTest, APictureWhoseFileWasDeletedIsWrittenBackWhereItsRecordSays) {
+    Add(3);
+    RunToEnd();
+    std::filesystem::remove(PictureFile(2));
+    std::ofstream(PictureFile(3)) << "the user's own file now";
+    // the same pictures again, under new sequence numbers
+    for (int id = 1; id <= 3; ++id) {
+        queue->AddEntry(QueuedAt(server.PictureUrl(id, 3000)));
+    }
+    RunToEnd();
+    EXPECT_EQ(Cell(3, kProgressColumn), u"跳过");
+    EXPECT_EQ(Cell(4, kProgressColumn), u"完成");
+    EXPECT_EQ(Cell(4, kTargetColumn), PictureFile(2).u16string());
+    EXPECT_EQ(std::filesystem::file_size(PictureFile(2)), 3000u);
+    EXPECT_FALSE(std::filesystem::exists(PictureFile(5)));
+    // a file at the recorded path is the user's: the picture takes its own new name
+    EXPECT_EQ(Cell(5, kTargetColumn), PictureFile(6).u16string());
+    EXPECT_EQ(TempFolder::Read(PictureFile(3)), "the user's own file now");
+
+    // a record of a path outside the download folder is not followed
+    std::filesystem::remove(PictureFile(1));
+    const TempFolder elsewhere;
+    GetSettings().setDownloadFolder(elsewhere.Text());
+    queue->AddEntry(QueuedAt(server.PictureUrl(1, 3000)));
+    RunToEnd();
+    EXPECT_EQ(Cell(6, kTargetColumn), (elsewhere.Path() / "bar" / "album" / "7.d.jpg").u16string());
+    EXPECT_FALSE(std::filesystem::exists(PictureFile(1)));
+    GetSettings().setDownloadFolder(folder.Text());
 }
 
 TEST_F(LastingQueueTest, WithSkippingOffEveryPictureIsFetchedAgain) {

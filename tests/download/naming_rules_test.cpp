@@ -135,6 +135,30 @@ TEST(NamingRulesTest, PathsJoinWithoutAnEmptyComponent) {
     }
 }
 
+TEST(NamingRulesTest, APathLiesWithinAFolderOnlyByNamesBelowIt) {
+    const struct {
+        std::u16string_view folder;
+        std::u16string_view path;
+        bool within;
+    } cases[] = {
+        {u"/pics", u"/pics/bar/a/1.jpg", true},
+        {u"/pics/", u"/pics/1.jpg", true},
+        {u"/", u"/x", true},
+        {u"/pics", u"/pics", false},
+        {u"/pics", u"/pics/", false},
+        {u"/pics", u"/pictures/1.jpg", false},
+        {u"/pics", u"/pics/../etc/x", false},
+        {u"/pics", u"/pics/./x", false},
+        {u"/pics", u"/pics//x", false},
+        {u"/pics", u"/other/x", false},
+        {u"", u"/x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_component::LiesWithin(c.folder, c.path), c.within)
+            << Utf8(std::u16string(c.path));
+    }
+}
+
 TEST(NamingRulesTest, LongAlbumTitleIsCutToOneFolderName) {
     const std::u16string albumText = AlbumFolderText(u"bar", std::u16string(300, u'a'));
     EXPECT_EQ(albumText, u"bar/" + std::u16string(255, u'a'));

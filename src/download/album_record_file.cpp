@@ -16,6 +16,7 @@
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "settings/file_system_path.h"
+#include "settings/write_whole.h"
 
 namespace {
 
@@ -162,27 +163,13 @@ void Merge(Json& record, const AlbumRecordUpdate& update, const std::u16string& 
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 bool WriteReplacing(const std::string& folder, const std::string& target, std::string_view bytes) {
     const std::string temporary = PictureTemporaryPath(folder + "/");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = WriteWhole(fd, bytes) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (written && closed && rename(temporary.c_str(), target.c_str()) == 0) {
         return true;

@@ -12,6 +12,7 @@
 #include "download/picture_temporaries.h"
 #include "settings/ensure_folder.h"
 #include "settings/file_system_path.h"
+#include "settings/write_whole.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ namespace {
 constexpr std::size_t kWriteBytes = std::size_t{64} << 10;
 
 std::atomic<bool> forceNamedTemporaries{false};
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Linking a descriptor itself saves the walk through /proc, but the kernel may refuse it (it
 // asks for CAP_DAC_READ_SEARCH); once refused where /proc then served, /proc alone is used, so a
@@ -162,7 +149,7 @@ bool PictureFile::Write(std::string_view bytes) {
         return false;
     }
     if (bytes.size() >= kWriteBytes) {
-        failed_ = !WriteAll(fd_, bytes);
+        failed_ = !WriteWhole(fd_, bytes);
         return !failed_ || Fail(folder_);
     }
     pending_.append(bytes);
@@ -170,7 +157,7 @@ bool PictureFile::Write(std::string_view bytes) {
 }
 
 bool PictureFile::Flush() {
-    if (!failed_ && !WriteAll(fd_, pending_)) {
+    if (!failed_ && !WriteWhole(fd_, pending_)) {
         failed_ = true;
         Fail(folder_);
     }

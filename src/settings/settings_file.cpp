@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
 #include "settings/settings_temporaries.h"
+#include "settings/write_whole.h"
 
 namespace {
 
@@ -36,21 +38,6 @@ int ReadUpTo(int fd, char* buffer, std::size_t size, std::size_t& done) {
     return 0;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = write(fd, bytes + done, size - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Makes the rename itself durable; a failure here leaves a complete file either way.
 void SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,7 +51,8 @@ void SyncFolder(const std::string& folder) {
 int WriteTemporary(int fd, const SettingsBlock& block) {
     int error = 0;
     errno = 0;
-    if (!WriteAll(fd, reinterpret_cast<const char*>(&block), sizeof block) || fsync(fd) != 0) {
+    if (!WriteWhole(fd, std::string_view(reinterpret_cast<const char*>(&block), sizeof block)) ||
+        fsync(fd) != 0) {
         // a write that took nothing sets no error number
         error = errno != 0 ? errno : EIO;
     }

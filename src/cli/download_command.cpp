@@ -14,6 +14,7 @@
 #include "cli/run_progress.h"
 #include "cli/store_report.h"
 #include "cli/terminal_text.h"
+#include "cli/unreachable_site.h"
 #include "cli/window_settings.h"
 #include "download/download_queue.h"
 #include "download/download_settings.h"
@@ -41,6 +42,7 @@ enum class Planned { kQueued, kUnreachable, kUnknownAlbum };
 struct Plan {
     Planned outcome = Planned::kQueued;
     std::u16string unknownAlbum;
+    FailureReason unreachable;  // why the site did not answer
 };
 
 // The run that the walk of the site opens with its first picture, so that pictures are fetched
@@ -89,14 +91,14 @@ Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run
         // as the window's one-key run: the bar name exactly as typed
         const bool reached =
             QueueOneKey(client, options.barName, options.first, albums, totals, add, stopped);
-        return Plan{reached ? Planned::kQueued : Planned::kUnreachable, {}};
+        return Plan{reached ? Planned::kQueued : Planned::kUnreachable, {}, client.Failure()};
     }
     if (!ReadAlbumPage(client, options.page, SearchBarName(options.barName), albums, totals)) {
-        return Plan{Planned::kUnreachable, {}};
+        return Plan{Planned::kUnreachable, {}, client.Failure()};
     }
     const AlbumChoice choice = ChooseAlbums(ShownAlbums(albums), options.albums);
     if (!choice.unknown.empty()) {
-        return Plan{Planned::kUnknownAlbum, choice.unknown};
+        return Plan{Planned::kUnknownAlbum, choice.unknown, {}};
     }
     for (const AlbumRecord& album : choice.albums) {
         if (stopped()) {
@@ -176,7 +178,7 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
     const Plan plan =
         options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue, run);
     if (plan.outcome == Planned::kUnreachable) {
-        console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
+        ReportUnreachableSite(console, plan.unreachable);
         return {kExitUnreachable};
     }
     if (plan.outcome == Planned::kUnknownAlbum) {

@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/store_report.h"
 #include "cli/terminal_text.h"
+#include "cli/unreachable_site.h"
 #include "cli/window_settings.h"
 #include "net/network_options.h"
 #include "net/web_client.h"
@@ -19,10 +20,6 @@
 #include "site/site_urls.h"
 
 namespace {
-
-void ReportUnreachable(const Console& console) {
-    console.Err(u"vantrel-get: the site cannot be reached at " + ForumUrl() + u"\n");
-}
 
 int ListAlbums(const CliOptions& options, const Console& console) {
     {
@@ -43,7 +40,7 @@ int ListAlbums(const CliOptions& options, const Console& console) {
     std::vector<AlbumRecord> page;
     AlbumTotals totals;
     if (!ReadAlbumPage(client, options.page, SearchBarName(options.barName), page, totals)) {
-        ReportUnreachable(console);
+        ReportUnreachableSite(console, client.Failure());
         return kExitUnreachable;
     }
     console.Out(AlbumTable(ShownAlbums(page), totals));

@@ -9,12 +9,16 @@
 #include <string>
 
 #include "download/row_texts.h"
+#include "loopback_authority.h"
 #include "net/http_client.h"
+#include "net/network_options.h"
 #include "settings/file_system_path.h"
 #include "settings/settings.h"
+#include "support/network_options_scope.h"
 #include "support/recording_queue_monitor.h"
 #include "support/scripted_server.h"
 #include "support/temp_folder.h"
+#include "support/tls_front.h"
 
 namespace {
 
@@ -96,6 +100,10 @@ protected:
         task->run();
     }
     void Download(const std::string& path) { Download(path, monitor); }
+    void DownloadFrom(const std::u16string& url, const std::u16string& description = u"d") {
+        rows.Add({u"m", url, description, u"album", u"bar", u""});
+        RunTask(rows.Count() - 1, monitor);
+    }
 
     std::u16string Cell(int column) const { return rows.CellText(rows.Count() - 1, column); }
     EntryState State() const { return rows.At(rows.Count() - 1)->State(); }
@@ -200,6 +208,34 @@ TEST_F(DownloadTaskTest, ShortBodyWritesNoFileAndFails) {
     EXPECT_EQ(Cell(kSizeColumn), u"2KB");
     EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(State(), EntryState::Finished);
+}
+
+TEST_F(DownloadTaskTest, APictureOverHttpsIsSavedAndOneCutBeforeItsTlsEndWritesNothing) {
+    const LoopbackAuthority authority;
+    const std::filesystem::path trusted = folder.Path() / "authority.pem";
+    std::ofstream(trusted) << authority.RootPem();
+    NetworkOptions options;
+    options.caCertFile = trusted.string();
+    const NetworkOptionsScope scope(options);
+    {
+        const TlsFront front(authority.Issue(LoopbackAuthority::Leaf::Good), server.Port());
+        server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3000) + Picture(3000)));
+        DownloadFrom(front.BaseUrlText() + u"/whole");
+        EXPECT_EQ(Cell(kProgressColumn), u"完成");
+        EXPECT_EQ(TempFolder::Read(Saved("1.d.jpg")), Picture(3000));
+    }
+    const std::string cuts[] = {
+        Head("image/jpeg", 5000) + Picture(3000),
+        "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + Picture(3000)};
+    for (const std::string& cut : cuts) {
+        const TlsFront front(authority.Issue(LoopbackAuthority::Leaf::Good), server.Port(),
+                             TlsFront::Ending::Cut);
+        server.AddReply(ScriptedServer::Whole(cut));
+        DownloadFrom(front.BaseUrlText() + u"/cut", u"cut");
+        EXPECT_EQ(Cell(kProgressColumn), u"失败");
+        EXPECT_EQ(Failure().kind, TransferFailure::Cut) << Failure().detail;
+        EXPECT_EQ(folder.Files(), (std::vector<std::string>{"authority.pem", "bar/album/1.d.jpg"}));
+    }
 }
 
 TEST_F(DownloadTaskTest, BodyThatDoesNotInflateWritesNoFileAndFails) {

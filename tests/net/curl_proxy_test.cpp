@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "loopback_authority.h"
 #include "net/curl_transport.h"
 #include "support/closed_port.h"
 #include "support/proxy_process.h"
 #include "support/scripted_server.h"
 #include "support/temp_folder.h"
-#include "support/test_authority.h"
 #include "support/tls_front.h"
 
 namespace {
@@ -27,7 +27,7 @@ class CurlProxyTest : public ::testing::Test {
 protected:
     CurlProxyTest() { std::ofstream(rootFile) << authority.RootPem(); }
 
-    TestAuthority authority;
+    LoopbackAuthority authority;
     TempFolder folder{"vantrel-proxy-test"};
     std::filesystem::path rootFile = folder.Path() / "root.pem";
     ScriptedServer site;
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(CurlProxyTest, RealProxiesCarryPlainAndTlsExchanges) {
-    const TlsFront tls(authority.Issue(TestAuthority::Leaf::Good), site.Port());
+    const TlsFront tls(authority.Issue(LoopbackAuthority::Leaf::Good), site.Port());
     for (const Kind kind : {Kind::Http, Kind::Socks5}) {
         const ProxyProcess proxy(kind);
         ASSERT_TRUE(proxy.Started()) << proxy.Error();
@@ -53,7 +53,7 @@ TEST_F(CurlProxyTest, RealProxiesCarryPlainAndTlsExchanges) {
 TEST_F(CurlProxyTest, AProxyThatAsksForCredentialsFailsAsTheProxysRefusal) {
     const ProxyProcess proxy(Kind::HttpWithLogin);
     ASSERT_TRUE(proxy.Started()) << proxy.Error();
-    const TlsFront tls(authority.Issue(TestAuthority::Leaf::Good), site.Port());
+    const TlsFront tls(authority.Issue(LoopbackAuthority::Leaf::Good), site.Port());
     for (const std::u16string& base : {site.BaseUrlText(), tls.BaseUrlText()}) {
         EXPECT_EQ(transport.Get(base + u"/p.jpg", false, {proxy.Url(), rootFile.string(), false}),
                   -1);

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "loopback_authority.h"
 #include "net/curl_transport.h"
 #include "support/scripted_server.h"
 #include "support/temp_folder.h"
-#include "support/test_authority.h"
 #include "support/tls_front.h"
 
 namespace {
 
-using Leaf = TestAuthority::Leaf;
+using Leaf = LoopbackAuthority::Leaf;
 
 std::string Answer(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
@@ -27,7 +27,7 @@ protected:
 
     CurlRoute Trusting(bool reuse = false) const { return {"", rootFile.string(), reuse}; }
 
-    TestAuthority authority;
+    LoopbackAuthority authority;
     TempFolder folder{"vantrel-tls"};
     std::filesystem::path rootFile = folder.Path() / "root.pem";
     ScriptedServer backend;

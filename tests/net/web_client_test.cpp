@@ -4,7 +4,7 @@
 
 #include "http_test_support.h"
 #include "net/web_client.h"
-#include "network_options_scope.h"
+#include "support/network_options_scope.h"
 #include "support/scripted_server.h"
 
 namespace {

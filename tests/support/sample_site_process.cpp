@@ -55,12 +55,12 @@ int ExecFailure(int failureReport) {
 
 }  // namespace
 
-SampleSiteProcess::SampleSiteProcess() {
+SampleSiteProcess::SampleSiteProcess(Protocol protocol) {
     if (kProgram == nullptr) {
         error_ = "this build has no sample forum (VANTREL_GUI is off)";
         return;
     }
-    if (Spawn(kProgram) && !ReadBaseUrls()) {
+    if (Spawn(kProgram, protocol) && !ReadBaseUrls()) {
         Stop();
     }
 }
@@ -69,7 +69,7 @@ SampleSiteProcess::~SampleSiteProcess() {
     Stop();
 }
 
-bool SampleSiteProcess::Spawn(const char* program) {
+bool SampleSiteProcess::Spawn(const char* program, Protocol protocol) {
     int output[2];
     int execFailure[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
@@ -82,9 +82,14 @@ bool SampleSiteProcess::Spawn(const char* program) {
         close(output[1]);
         return false;
     }
-    char* const argv[] = {const_cast<char*>(program), const_cast<char*>("--forum-port"),
-                          const_cast<char*>("0"),     const_cast<char*>("--image-port"),
-                          const_cast<char*>("0"),     nullptr};
+    authorityAwaited_ = protocol == Protocol::Https;
+    char* const argv[] = {const_cast<char*>(program),
+                          const_cast<char*>("--forum-port"),
+                          const_cast<char*>("0"),
+                          const_cast<char*>("--image-port"),
+                          const_cast<char*>("0"),
+                          authorityAwaited_ ? const_cast<char*>("--tls") : nullptr,
+                          nullptr};
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -107,11 +112,13 @@ bool SampleSiteProcess::Spawn(const char* program) {
     return true;
 }
 
-// Reads "forum <url>" and "images <url>" from the server's output.
+// Reads "forum <url>", "images <url>" and, over HTTPS, "authority <file>" from the server's
+// output.
 bool SampleSiteProcess::ReadBaseUrls() {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     std::string output;
-    while (forumUrl_.empty() || imageUrl_.empty()) {
+    while (forumUrl_.empty() || imageUrl_.empty() ||
+           (authorityAwaited_ && authorityFile_.empty())) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{output_, POLLIN, 0};
@@ -136,6 +143,8 @@ bool SampleSiteProcess::ReadBaseUrls() {
                 forumUrl_ = Widened(line.substr(6));
             } else if (line.rfind("images ", 0) == 0) {
                 imageUrl_ = Widened(line.substr(7));
+            } else if (line.rfind("authority ", 0) == 0) {
+                authorityFile_ = line.substr(10);
             }
         }
     }
@@ -164,4 +173,5 @@ void SampleSiteProcess::Stop() {
     }
     forumUrl_.clear();
     imageUrl_.clear();
+    authorityFile_.clear();
 }

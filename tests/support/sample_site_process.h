@@ -20,7 +20,10 @@
 // `if(TARGET vantrel-sample-site)`.
 class SampleSiteProcess {
 public:
-    SampleSiteProcess();
+    // Https: the forum serves HTTPS with a certificate made at its start.
+    enum class Protocol { Http, Https };
+
+    explicit SampleSiteProcess(Protocol protocol = Protocol::Http);
     SampleSiteProcess(const SampleSiteProcess&) = delete;
     SampleSiteProcess& operator=(const SampleSiteProcess&) = delete;
     ~SampleSiteProcess();
@@ -31,9 +34,11 @@ public:
     // "http://127.0.0.1:<port>" of the forum site and of the image host.
     const std::u16string& ForumUrl() const { return forumUrl_; }
     const std::u16string& ImageUrl() const { return imageUrl_; }
+    // Over HTTPS: the file of the certificate a client trusts to reach it.
+    const std::string& AuthorityFile() const { return authorityFile_; }
 
 private:
-    bool Spawn(const char* program);
+    bool Spawn(const char* program, Protocol protocol);
     bool ReadBaseUrls();
     void Stop();
 
@@ -41,5 +46,7 @@ private:
     int output_ = -1;
     std::u16string forumUrl_;
     std::u16string imageUrl_;
+    std::string authorityFile_;
+    bool authorityAwaited_ = false;
     std::string error_;
 };

@@ -47,7 +47,7 @@ int ConnectTo(int port) {
     return fd;
 }
 
-SSL_CTX* ContextFor(const TestAuthority::Certificate& certificate) {
+SSL_CTX* ContextFor(const LoopbackAuthority::Certificate& certificate) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(),
                                           static_cast<int>(certificate.certificatePem.size()));
@@ -86,7 +86,8 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-TlsFront::TlsFront(const TestAuthority::Certificate& certificate, int backendPort, Ending ending)
+TlsFront::TlsFront(const LoopbackAuthority::Certificate& certificate, int backendPort,
+                   Ending ending)
     : context_(ContextFor(certificate)), backendPort_(backendPort), ending_(ending) {
     // OpenSSL writes to the client's socket itself: a client that gave up must not end the test
     std::signal(SIGPIPE, SIG_IGN);

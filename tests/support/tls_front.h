@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "support/test_authority.h"
+#include "loopback_authority.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -18,7 +18,7 @@ class TlsFront {
 public:
     enum class Ending { CloseNotify, Cut };
 
-    TlsFront(const TestAuthority::Certificate& certificate, int backendPort,
+    TlsFront(const LoopbackAuthority::Certificate& certificate, int backendPort,
              Ending ending = Ending::CloseNotify);
     TlsFront(const TlsFront&) = delete;
     TlsFront& operator=(const TlsFront&) = delete;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 
 #include "image_cache.h"
 #include "sample_routes.h"
+#include "sample_tls.h"
 
 namespace {
 
@@ -22,13 +24,19 @@ constexpr std::size_t kImageCacheBytes = std::size_t{128} << 20;
 constexpr int kServerThreads = 8;
 
 constexpr const char* kUsage =
-    "usage: vantrel-sample-site [--forum-port P] [--image-port Q]\n"
+    "usage: vantrel-sample-site [--forum-port P] [--image-port Q] [--tls [--cert FILE --key "
+    "FILE]]\n"
     "       vantrel-sample-site --help\n"
     "\n"
     "Serves the bundled sample forum on 127.0.0.1: its pages (album lists, picture lists,\n"
     "catalogue) on port P, default 8080, and its covers and pictures on port Q, default\n"
     "8081; 0 takes any free port. Prints \"forum <base URL>\" and \"images <base URL>\" once\n"
     "both listen, and stops on Ctrl-C (SIGINT) or SIGTERM.\n"
+    "\n"
+    "--tls serves both over HTTPS instead, with a certificate for 127.0.0.1 made at start by\n"
+    "an authority made with it: the authority's certificate is written to a file, printed as\n"
+    "\"authority <file>\", for a client to trust (Vantrel's --cacert), and removed at the\n"
+    "stop. --cert and --key name a certificate and its key to serve instead.\n"
     "\n"
     "A default build of Vantrel looks at ports 8080 and 8081; on other ports, configure\n"
     "it with -DVANTREL_FORUM_URL=http://127.0.0.1:P -DVANTREL_IMAGE_URL=http://127.0.0.1:Q.\n";
@@ -37,7 +45,24 @@ struct Options {
     int forumPort = 8080;
     int imagePort = 8081;
     bool help = false;
+    sample_forum::TlsChoice tls;
 };
+
+// --tls, or --cert/--key and the file after it; false when argv[i] is none of them.
+bool ParseTlsOption(int argc, char** argv, int& i, sample_forum::TlsChoice& tls) {
+    if (std::strcmp(argv[i], "--tls") == 0) {
+        tls.tls = true;
+        return true;
+    }
+    std::string* file = std::strcmp(argv[i], "--cert") == 0  ? &tls.certificateFile
+                        : std::strcmp(argv[i], "--key") == 0 ? &tls.keyFile
+                                                             : nullptr;
+    if (file == nullptr || i + 1 == argc) {
+        return false;
+    }
+    *file = argv[++i];
+    return true;
+}
 
 bool ParsePort(const char* text, int& port) {
     char* end = nullptr;
@@ -55,6 +80,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.help = true;
             continue;
         }
+        if (ParseTlsOption(argc, argv, i, options.tls)) {
+            continue;
+        }
         int* port = std::strcmp(argv[i], "--forum-port") == 0   ? &options.forumPort
                     : std::strcmp(argv[i], "--image-port") == 0 ? &options.imagePort
                                                                 : nullptr;
@@ -62,7 +90,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return true;
+    // a given certificate needs its key, and either needs --tls
+    const sample_forum::TlsChoice& tls = options.tls;
+    return tls.certificateFile.empty() == tls.keyFile.empty() &&
+           (tls.tls || tls.certificateFile.empty());
 }
 
 // The bound port, or -1.
@@ -74,8 +105,8 @@ int Bind(httplib::Server& server, int port) {
     return server.bind_to_port(kHost, port) ? port : -1;
 }
 
-std::string BaseUrl(int port) {
-    return std::string("http://") + kHost + ":" + std::to_string(port);
+std::string BaseUrl(const std::string& scheme, int port) {
+    return scheme + "://" + kHost + ":" + std::to_string(port);
 }
 
 }  // namespace
@@ -98,9 +129,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const sample_forum::ServerMaker maker(options.tls);
+    std::unique_ptr<httplib::Server> imageServer = maker.Make();
+    std::unique_ptr<httplib::Server> forumServer = maker.Make();
+    if (imageServer == nullptr || forumServer == nullptr) {
+        std::fprintf(stderr, "vantrel-sample-site: the certificate or its key cannot be used\n");
+        return 1;
+    }
+    httplib::Server& images = *imageServer;
+    httplib::Server& forum = *forumServer;
     sample_forum::ImageCache cache(kImageCacheBytes);
-    httplib::Server images;
-    httplib::Server forum;
     const int imagePort = Bind(images, options.imagePort);
     const int forumPort = imagePort < 0 ? -1 : Bind(forum, options.forumPort);
     if (imagePort < 0 || forumPort < 0) {
@@ -109,11 +147,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     sample_forum::AddImageRoutes(images, cache);
-    sample_forum::AddForumRoutes(forum, BaseUrl(imagePort));
+    sample_forum::AddForumRoutes(forum, BaseUrl(maker.Scheme(), imagePort));
     std::thread imageThread([&images] { images.listen_after_bind(); });
     std::thread forumThread([&forum] { forum.listen_after_bind(); });
 
-    std::printf("forum %s\nimages %s\n", BaseUrl(forumPort).c_str(), BaseUrl(imagePort).c_str());
+    std::printf("forum %s\nimages %s\n", BaseUrl(maker.Scheme(), forumPort).c_str(),
+                BaseUrl(maker.Scheme(), imagePort).c_str());
+    if (!maker.AuthorityFile().empty()) {
+        std::printf("authority %s\n", maker.AuthorityFile().c_str());
+    }
     std::fflush(stdout);
 
     int signal = 0;

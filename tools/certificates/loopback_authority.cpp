@@ -1,4 +1,4 @@
-#include "support/test_authority.h"
+#include "loopback_authority.h"
 
 #include <stdexcept>
 
@@ -22,7 +22,7 @@ using Cert = std::unique_ptr<X509, CertificateFree>;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
-        throw std::runtime_error(std::string("test authority: ") + what);
+        throw std::runtime_error(std::string("loopback authority: ") + what);
     }
 }
 
@@ -97,21 +97,21 @@ std::string Pem(EVP_PKEY* key) {
 
 }  // namespace
 
-struct TestAuthority::Keys {
+struct LoopbackAuthority::Keys {
     Key rootKey = NewKey();
-    Cert root = Make({"Vantrel test authority", nullptr, -kDay, 30 * kDay}, rootKey.get(), nullptr,
+    Cert root = Make({"Vantrel loopback authority", nullptr, -kDay, 30 * kDay}, rootKey.get(), nullptr,
                      nullptr);
     Key intermediateKey = NewKey();
-    Cert intermediate = Make({"Vantrel test intermediate", nullptr, -kDay, 30 * kDay},
+    Cert intermediate = Make({"Vantrel loopback intermediate", nullptr, -kDay, 30 * kDay},
                              intermediateKey.get(), root.get(), rootKey.get());
 };
 
-TestAuthority::TestAuthority()
+LoopbackAuthority::LoopbackAuthority()
     : keys_(std::make_unique<Keys>()), rootPem_(Pem(keys_->root.get())) {}
 
-TestAuthority::~TestAuthority() = default;
+LoopbackAuthority::~LoopbackAuthority() = default;
 
-TestAuthority::Certificate TestAuthority::Issue(Leaf leaf) const {
+LoopbackAuthority::Certificate LoopbackAuthority::Issue(Leaf leaf) const {
     const Key key = NewKey();
     Subject subject{"127.0.0.1", "IP:127.0.0.1", -kDay, 30 * kDay};
     X509* issuer = keys_->root.get();

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-// A certificate authority made when a test starts, and the certificates it issues for
+// A certificate authority made at run time, and the certificates it issues for
 // 127.0.0.1, in PEM. Nothing is read from or written to the system's store.
-class TestAuthority {
+class LoopbackAuthority {
 public:
     enum class Leaf {
         Good,         // for 127.0.0.1, signed by the authority
@@ -19,10 +19,10 @@ public:
         std::string keyPem;
     };
 
-    TestAuthority();
-    TestAuthority(const TestAuthority&) = delete;
-    TestAuthority& operator=(const TestAuthority&) = delete;
-    ~TestAuthority();
+    LoopbackAuthority();
+    LoopbackAuthority(const LoopbackAuthority&) = delete;
+    LoopbackAuthority& operator=(const LoopbackAuthority&) = delete;
+    ~LoopbackAuthority();
 
     // The authority's own certificate: the file a client is told to trust.
     const std::string& RootPem() const { return rootPem_; }

@@ -117,8 +117,7 @@ void CCatalogDlg::BuildLayout() {
     barList_->setFlow(QListView::LeftToRight);
     barList_->setWrapping(true);
     barList_->setResizeMode(QListView::Adjust);
-    barList_->setUniformItemSizes(true);
-    barList_->setGridSize(QSize(kBarNameWidth + 8, fontMetrics().height() + 10));
+    FitGridTo({});
     barList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     barList_->setAccessibleName(QStringLiteral("贴吧"));
     barList_->setMinimumHeight(200);
@@ -257,15 +256,32 @@ void CCatalogDlg::ReadBarPage() {
 
 void CCatalogDlg::ShowBarPage(const BarListPage& page) {
     barList_->clear();
+    QStringList names;
     for (const std::u16string& name : page.barNames) {
-        barList_->addItem(ToQString(name));
+        names << ToQString(name);
     }
+    FitGridTo(names);
+    barList_->addItems(names);
     pageCountLabel_->setText(QStringLiteral("共【%1】页").arg(pageCount_));
     pageEdit_->setText(QString::number(page_));
 }
 
 void CCatalogDlg::TellSiteNotAnswered() {
     emit statusText(QStringLiteral("无法连接站点"));
+}
+
+// Columns as wide as the column "贴吧", or as the page's widest name where that is wider and the
+// list has room: a name is cut only when the list itself is too narrow for it.
+void CCatalogDlg::FitGridTo(const QStringList& names) {
+    constexpr int kItemPadding = 8;
+    int width = kBarNameWidth + kItemPadding;
+    const QFontMetrics metrics = barList_->fontMetrics();
+    for (const QString& name : names) {
+        width = std::max(width, metrics.horizontalAdvance(name) + 2 * kItemPadding);
+    }
+    const int room = barList_->viewport()->width() - 2 * kItemPadding;
+    width = std::max(kBarNameWidth + kItemPadding, std::min(width, room));
+    barList_->setGridSize(QSize(width, metrics.height() + 10));
 }
 
 void CCatalogDlg::Choose(const QListWidgetItem* item) {

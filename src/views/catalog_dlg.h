@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include "site/bar_list.h"
@@ -69,6 +70,7 @@ private:
     void TurnToPage(const std::function<std::int32_t(std::int32_t)>& next);
     void ReadBarPage();
     void ShowBarPage(const BarListPage& page);
+    void FitGridTo(const QStringList& names);
     void TellSiteNotAnswered();
     void Choose(const QListWidgetItem* item);
     void StartRead(std::function<std::function<void()>()> work);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -17,9 +18,42 @@ namespace {
 
 constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint;
 
-QLabel* MakeBanner(QWidget* parent, CDrawButton* closeButton) {
-    auto* banner = new QLabel(parent);
-    banner->setPixmap(QPixmap(QStringLiteral(":/images/one_key_banner.png")));
+// The band across the popup's top: drawn, not a picture, so it is as sharp as the screen is
+// dense. A light gradient, the download sign and the title.
+class Banner final : public QWidget {
+public:
+    static constexpr QSize kSize{240, 40};
+
+    explicit Banner(QWidget* parent) : QWidget(parent) { setFixedSize(kSize); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient band(0, 0, width(), 0);
+        band.setColorAt(0, QColor(0xDD, 0xF0, 0xFA));
+        band.setColorAt(1, QColor(0xF0, 0xFB, 0xFF));
+        painter.fillRect(rect(), band);
+
+        painter.setPen(
+            QPen(QColor(0x4A, 0x9F, 0xD8), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(QPointF(21, 10), QPointF(21, 24));
+        painter.drawPolyline(QPolygonF({{15.5, 18.5}, {21, 24}, {26.5, 18.5}}));
+        painter.drawPolyline(QPolygonF({{11, 23}, {11, 30}, {31, 30}, {31, 23}}));
+
+        QFont title = font();
+        title.setBold(true);
+        title.setPixelSize(15);
+        painter.setFont(title);
+        painter.setPen(QColor(0x23, 0x5E, 0x8C));
+        painter.drawText(QRect(41, 0, width() - 41, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("一键下载"));
+    }
+};
+
+QWidget* MakeBanner(QWidget* parent, CDrawButton* closeButton) {
+    auto* banner = new Banner(parent);
+    banner->setObjectName(QStringLiteral("banner"));
     banner->setAccessibleName(QStringLiteral("一键下载"));
     auto* layout = new QHBoxLayout(banner);
     layout->setContentsMargins(0, 4, 6, 0);

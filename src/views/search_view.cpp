@@ -39,7 +39,10 @@ CSearchView::~CSearchView() {
 
 void CSearchView::BuildLayout() {
     setMinimumSize(kSmallestWidth, kSmallestHeight);
-    barNameBox_->setMinimumWidth(kBarNameWidth);
+    // the same width whatever names the history holds, at every screen density; a long one shows
+    // in part
+    barNameBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    barNameBox_->setFixedWidth(kBarNameWidth);
     pageEdit_->setFixedWidth(kPageFieldWidth);
     pageEdit_->setAlignment(Qt::AlignCenter);
 

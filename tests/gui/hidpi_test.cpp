@@ -6,25 +6,36 @@
 #include <thread>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "gui/main_window_fixture.h"
 #include "gui/screenshot.h"
+#include "settings/settings_file.h"
+#include "settings/settings_history.h"
 #include "support/fake_desktop_services.h"
 #include "support/recording_window.h"
 #include "support/scripted_server.h"
+#include "views/catalog_dlg.h"
 #include "views/image_dlg.h"
 #include "views/image_tree_ctrl.h"
 #include "views/make_thumbnail.h"
+#include "views/one_key_param_dlg.h"
+#include "views/search_view.h"
 
 namespace {
 
 // This program runs as on a screen of twice the density; set before the application starts.
 const bool kTwiceTheDensity = [] { return setenv("QT_SCALE_FACTOR", "2", 1) == 0; }();
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
 
 // Vertical stripes of the given width, black and white.
 QImage Stripes(int side, int stripe) {
@@ -62,6 +73,19 @@ bool ShowsLine(const QImage& shown, const QImage& picture, int line) {
         }
     }
     return false;
+}
+
+// Steps between the two screen pixels of one point: none in a picture made for one pixel per
+// point and doubled, many in one drawn at the screen's density.
+int StepsWithinAPoint(const QImage& image) {
+    int steps = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 1; x < image.width(); x += 2) {
+            steps += std::abs(image.pixelColor(x, y).lightness() -
+                              image.pixelColor(x - 1, y).lightness()) > 60;
+        }
+    }
+    return steps;
 }
 
 CImageTreeCtrl* MakeList(QWidget* parent, RecordingWindow* monitor) {
@@ -162,6 +186,75 @@ TEST(HighDensityTest, ThePreviewIsDrawnAtTheScreensDensity) {
     EXPECT_EQ(shown.devicePixelRatio(), 2.0);
     EXPECT_GT(SharpSteps(shown, 100 * 2, 0, 300 * 2), 100);
     SaveScreenshot(popup, QStringLiteral("hidpi_preview"));
+}
+
+TEST(HighDensityTest, TheOneKeyBannerIsDrawnAtTheScreensDensity) {
+    QWidget owner;
+    owner.show();
+    COneKeyParamDlg popup;
+    popup.Create(&owner);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    QWidget* banner = nullptr;
+    for (QWidget* child : popup.findChildren<QWidget*>()) {
+        if (child->accessibleName() == QStringLiteral("一键下载")) {
+            banner = child;
+        }
+    }
+    ASSERT_NE(banner, nullptr);
+    const QImage shown = banner->grab().toImage();
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_GT(StepsWithinAPoint(shown), 40) << "the title and the sign have edges of their own";
+    SaveScreenshot(popup, QStringLiteral("hidpi_one_key_popup"));
+}
+
+TEST(HighDensityTest, TheBarNameBoxKeepsItsWidthWhateverTheHistoryHolds) {
+    Settings& settings = GetSettings();
+    AddBarHistory(settings, u"一个名字很长很长很长很长很长很长很长很长的贴吧");
+    ASSERT_TRUE(SaveSettings(settings));
+    QWidget window;
+    window.resize(960, 300);
+    auto* view = new CSearchView(&window);
+    view->resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box = view->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0);
+    EXPECT_EQ(box->width(), 200) << "as at one pixel per point";
+    EXPECT_EQ(box->grab().toImage().width(), 400);
+    SaveScreenshot(window, QStringLiteral("hidpi_album_page"));
+}
+
+TEST(HighDensityTest, TheCataloguesNamesAreNotCutWhenTheListHasRoom) {
+    std::atomic<int> reads{0};
+    CCatalogDlg catalogue(CatalogSource{
+        [] {
+            return std::vector<CatalogCategory>{{u"旅游", 3, u"lvyou", {{u"风景", 301, 1}}}};
+        },
+        [&reads](const CatalogCategory&, const CatalogSubCategory&, std::int32_t page) {
+            // a page of short names first: the list once sized every name by the first it saw
+            if (reads++ == 0) {
+                return BarListPage{{u"足球1", u"足球2"}, page};
+            }
+            return BarListPage{{u"风景", u"城市 夜景", u"sunset", u"一个名字相当长的贴吧"}, page};
+        }});
+    catalogue.show();
+    auto* subCategories = catalogue.findChild<QComboBox*>(QStringLiteral("subCategoryList"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subCategories->count() == 1; }, 10000));
+    auto* query = catalogue.findChild<QPushButton*>(QStringLiteral("queryButton"));
+    auto* bars = catalogue.findChild<QListWidget*>();
+    QTest::keyClick(query, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars->count() == 2; }, 10000));
+    QTest::keyClick(query, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars->count() == 4; }, 10000));
+    for (int i = 0; i < bars->count(); ++i) {
+        const QString name = bars->item(i)->text();
+        EXPECT_GE(bars->visualItemRect(bars->item(i)).width(),
+                  bars->fontMetrics().horizontalAdvance(name))
+            << name.toStdString();
+    }
+    SaveScreenshot(catalogue, QStringLiteral("hidpi_catalogue"));
 }
 
 }  // namespace

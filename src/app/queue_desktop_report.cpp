@@ -37,6 +37,10 @@ void QueueDesktopReport::RowsChanged() {
     }
 }
 
+void QueueDesktopReport::RunCounted(const RunCounts& counts) {
+    counted_ = counts;
+}
+
 void QueueDesktopReport::RunEnds(bool seen) {
     running_ = false;
     progressTimer_.stop();
@@ -44,10 +48,11 @@ void QueueDesktopReport::RunEnds(bool seen) {
     if (seen) {
         return;
     }
-    const Tally tally = CountRows();
-    notices_.Notify(u"下载结束", BarsText() + QStringLiteral("完成 %1 张，失败 %2 张")
-                                                  .arg(tally.done)
-                                                  .arg(tally.failed)
+    // this run's pictures, not the whole queue's, with those skipped apart from those fetched
+    notices_.Notify(u"下载结束", BarsText() + QStringLiteral("完成 %1 张，跳过 %2 张，失败 %3 张")
+                                                  .arg(counted_.done)
+                                                  .arg(counted_.skipped)
+                                                  .arg(counted_.failed)
                                                   .toStdU16String());
 }
 

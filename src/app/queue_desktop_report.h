@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include "download/queue_monitor.h"
+
 class DownloadQueue;
 class IDesktopNotices;
 
 // Tells the desktop how the queue's runs go: the progress on the task bar entry while a run
-// lasts, and a notification with its bars and counts when it ends unseen. Counts are read from
-// the queue's rows. Used on the user-interface thread, but for AddBar.
+// lasts, read from the queue's rows, and a notification with its bars and what the run did when
+// it ends unseen. Used on the user-interface thread, but for AddBar.
 class QueueDesktopReport final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QueueDesktopReport)
@@ -38,6 +40,8 @@ public:
     // Shows the rows as they stood when the run began, however late the run's start is told.
     void RunBegins(const Tally& atStart);
     void RowsChanged();
+    // What the run that is ending did, heard before it ends.
+    void RunCounted(const RunCounts& counts);
     void RunEnds(bool seen);
 
 private:
@@ -49,6 +53,7 @@ private:
     const DownloadQueue& queue_;
     QTimer progressTimer_;
     bool running_ = false;
+    RunCounts counted_;
     std::mutex barsMutex_;
     std::vector<std::u16string> bars_;
 };

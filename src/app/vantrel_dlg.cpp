@@ -1,6 +1,7 @@
 #include "app/vantrel_dlg.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -41,7 +42,11 @@ constexpr int kStatusHeight = 22;
 
 CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStore* store,
                          IDesktopNotices* notices)
-    : CGrayDialogEx(parent, Qt::Window), folderOpener_(desktop), store_(store) {
+    : CGrayDialogEx(parent, Qt::Window),
+      desktop_(desktop),
+      folderOpener_(desktop),
+      store_(store),
+      runLog_(ToQString(StateFolder()) + QStringLiteral("/vantrel.log")) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     setWindowTitle(QStringLiteral("Vantrel V2.0"));
@@ -102,6 +107,7 @@ void CVantrelDlg::CreateMenu() {
     options->addAction(QStringLiteral("其他设置"), this, &CVantrelDlg::OpenOtherSettings);
     QMenu* help = menu_->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(QStringLiteral("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
+    help->addAction(QStringLiteral("运行日志(&L)"), this, &CVantrelDlg::OpenRunLog);
     // Alt and a title's key open that menu; F10 opens the first, as on other desktops
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenu, &QShortcut::activated, this, [this] {
@@ -187,7 +193,19 @@ void CVantrelDlg::ShowWorkerStatus(const std::u16string& text) {
 }
 
 void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
-    OfferStatus(ended.text, StatusFeed::Kind::RunReport);
+    // the described report, then what this run did: a run of failures no longer reads as done
+    const QString line = ToQString(ended.text) + QStringLiteral("：完成 %1，跳过 %2，失败 %3")
+                                                     .arg(ended.counts.done)
+                                                     .arg(ended.counts.skipped)
+                                                     .arg(ended.counts.failed);
+    OfferStatus(line.toStdU16String(), StatusFeed::Kind::RunReport);
+    runLog_.Append(line, ended, QDateTime::currentDateTime());
+    if (queueReport_) {
+        QueueDesktopReport* report = queueReport_.get();
+        QMetaObject::invokeMethod(
+            report, [report, counts = ended.counts] { report->RunCounted(counts); },
+            Qt::QueuedConnection);
+    }
 }
 
 void CVantrelDlg::OfferStatus(const std::u16string& text, StatusFeed::Kind kind) {
@@ -393,6 +411,15 @@ void CVantrelDlg::TellStoreNotKept(StoreFault fault, const std::u16string& path)
                                "下载的图片不会记入下载记录，队列在下次启动时也不会恢复。")
                     .arg(reason, ToQString(path)),
                 QString(), QMessageBox::Warning);
+}
+
+void CVantrelDlg::OpenRunLog() {
+    if (!runLog_.Ensure()) {
+        SetStatusText((QStringLiteral("无法创建运行日志：") + runLog_.Path()).toStdU16String());
+        return;
+    }
+    desktop_.OpenWithProgram(runLog_.Path().toStdU16String(),
+                             [this] { SetStatusText(u"无法打开运行日志：没有可以打开它的程序"); });
 }
 
 void CVantrelDlg::ShowAbout() {

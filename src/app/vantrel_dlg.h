@@ -9,6 +9,7 @@
 
 #include "app/folder_opener_adapter.h"
 #include "app/queue_desktop_report.h"
+#include "app/run_log.h"
 #include "app/status_feed.h"
 #include "download/queue_monitor.h"
 #include "skin/gray_dialog_ex.h"
@@ -72,6 +73,8 @@ public:
     void OpenAdvancedSettings();
     void OpenOtherSettings();
     void ShowAbout();
+    // "运行日志" of 帮助: the log of runs and failures, opened with the desktop's program.
+    void OpenRunLog();
     // Tells the user that the database could not be used and was moved to path.
     void TellStoreMovedAside(const std::u16string& path);
     // Tells the user, in the status line and a message box, once, that the queue and the archive
@@ -82,6 +85,7 @@ public:
     CSearchView& AlbumView() const { return *albumView_; }
     CDownloadQueueView& QueueView() const { return *queueView_; }
     CImageDlg& Preview() const { return *preview_; }
+    RunLog& Log() { return runLog_; }
     CNormStatic& StatusLine() const { return *status_; }
     QMenuBar& Menu() const { return *menu_; }
     bool IsWaitingToClose() const { return closeTimer_.isActive(); }
@@ -118,6 +122,7 @@ private:
     // "启动时继续未完成的下载": the restored entries not yet fetched start as 开始下载 starts them.
     void GoOnWithRestoredQueue();
 
+    IDesktopServices& desktop_;
     // what the download queue reaches of the desktop
     FolderOpenerAdapter folderOpener_;
     CNormTabCtrl* tabs_ = nullptr;
@@ -136,4 +141,5 @@ private:
     QTimer statusTurn_;
     QElapsedTimer statusShown_;
     std::unique_ptr<QueueDesktopReport> queueReport_;
+    RunLog runLog_;
 };

@@ -28,34 +28,37 @@ DownloadRuns::DownloadRuns(DownloadHost& host, ThreadPool& pool, PausedTasks& pa
 }
 
 void DownloadRuns::StartRun(const std::u16string& downloadFolder) {
+    const RunTasks tasks{FetchMode::SkipFetched};
     BeginPictureRun();
     paused_.DiscardAll();
     if (host_.rows.Count() == 0) {
-        ReportEnd({});
+        ReportEnd({}, *tasks.tally);
         return;
     }
-    const bool waiting = OfferEvery(IsWaiting, downloadFolder, FetchMode::SkipFetched);
+    const bool waiting = OfferEvery(IsWaiting, downloadFolder, tasks);
     if (waiting) {
         WaitForPool(true);
     }
     if (Closing()) {
         return;
     }
-    ReportEnd(LastBarFolder(downloadFolder));
+    ReportEnd(LastBarFolder(downloadFolder), *tasks.tally);
 }
 
 void DownloadRuns::OpenRun(const std::u16string& downloadFolder, RunIntake& intake) {
     BeginPictureRun();
     paused_.DiscardAll();
-    if (OfferAsAdded(downloadFolder, intake)) {
+    const RunTasks tasks{FetchMode::SkipFetched};
+    if (OfferAsAdded(downloadFolder, intake, tasks)) {
         WaitForPool(true);
     }
     if (!Closing()) {
-        ReportEnd(LastBarFolder(downloadFolder));
+        ReportEnd(LastBarFolder(downloadFolder), *tasks.tally);
     }
 }
 
-bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake) {
+bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake,
+                                const RunTasks& tasks) {
     // as in a start run, each entry is stored before it is fetched, with those added meanwhile
     StoreAhead ahead;
     HeldEntries held;
@@ -63,15 +66,15 @@ bool DownloadRuns::OfferAsAdded(const std::u16string& downloadFolder, RunIntake&
         QueueRows::EntryRef entry;
         const Intake next = AwaitAdded(i, intake, entry);
         if (next != Intake::kEntry) {
-            return next == Intake::kClosed && OfferOnceReleased(std::move(held), downloadFolder,
-                                                                FetchMode::SkipFetched, IsWaiting);
+            return next == Intake::kClosed &&
+                   OfferOnceReleased(std::move(held), downloadFolder, tasks, IsWaiting);
         }
         if (!IsWaiting(*entry)) {
             continue;
         }
         host_.rows.StoreBefore(i, ahead);
-        if (!OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
-                              FetchMode::SkipFetched, IsWaiting, held)) {
+        if (!OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder, tasks,
+                              IsWaiting, held)) {
             return false;
         }
     }
@@ -98,7 +101,7 @@ DownloadRuns::Intake DownloadRuns::AwaitAdded(std::size_t index, RunIntake& inta
 }
 
 bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
-                              const std::u16string& downloadFolder, FetchMode mode) {
+                              const std::u16string& downloadFolder, const RunTasks& tasks) {
     bool waiting = true;
     StoreAhead ahead;
     HeldEntries held;
@@ -110,10 +113,10 @@ bool DownloadRuns::OfferEvery(const std::function<bool(const DownloadEntry&)>& w
         if (wanted(*entry)) {
             host_.rows.StoreBefore(i, ahead);
             waiting = OfferAsRoomFrees(std::move(entry), static_cast<int>(i) + 1, downloadFolder,
-                                       mode, wanted, held);
+                                       tasks, wanted, held);
         }
     }
-    return waiting && OfferOnceReleased(std::move(held), downloadFolder, mode, wanted);
+    return waiting && OfferOnceReleased(std::move(held), downloadFolder, tasks, wanted);
 }
 
 std::u16string DownloadRuns::LastBarFolder(const std::u16string& downloadFolder) const {
@@ -130,6 +133,11 @@ void DownloadRuns::ResumeRun() {
     BeginPictureRun();
     std::vector<std::unique_ptr<DownloadTask>> tasks = paused_.TakeAll();
     const std::u16string folder = tasks.empty() ? std::u16string() : tasks.front()->TaskFolder();
+    // the paused run's tally: the resumed run tells what the run has done since it began
+    std::shared_ptr<RunTally> tally = tasks.empty() ? nullptr : tasks.front()->Tally();
+    if (!tally) {
+        tally = std::make_shared<RunTally>();
+    }
     const auto count = static_cast<int>(tasks.size());
     for (auto& task : tasks) {
         pool_.execute(task.release());
@@ -139,20 +147,21 @@ void DownloadRuns::ResumeRun() {
     if (Closing()) {
         return;
     }
-    ReportEnd(folder);
+    ReportEnd(folder, *tally);
 }
 
 void DownloadRuns::RedownloadRun(const std::vector<std::size_t>& rows,
                                  const std::u16string& downloadFolder) {
     BeginPictureRun();
+    const RunTasks tasks{FetchMode::Always};
     StoreAhead ahead;
     bool offered = false;
     for (std::size_t row : rows) {
         QueueRows::EntryRef entry = host_.rows.At(row);
         host_.rows.StoreBefore(row, ahead);
-        offered = (entry && Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder,
-                                  FetchMode::Always)) ||
-                  offered;
+        offered =
+            (entry && Offer(std::move(entry), static_cast<int>(row) + 1, downloadFolder, tasks)) ||
+            offered;
     }
     if (!offered) {
         return;
@@ -162,13 +171,14 @@ void DownloadRuns::RedownloadRun(const std::vector<std::size_t>& rows,
     }
     WaitForPool(true);
     if (!Closing()) {
-        ReportEnd({});
+        ReportEnd({}, *tasks.tally);
     }
 }
 
 void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder,
                                   const std::vector<QueueRows::EntryRef>& among) {
     paused_.DiscardAll();
+    const RunTasks tasks{FetchMode::Always};
     // the run holds the chosen entries, so no address among them is taken by a later entry
     std::unordered_set<const DownloadEntry*> chosen;
     for (const QueueRows::EntryRef& entry : among) {
@@ -180,12 +190,12 @@ void DownloadRuns::RetryFailedRun(const std::u16string& downloadFolder,
                    entry.Row().LastReport().status == RowStatus::Failed &&
                    (chosen.empty() || chosen.contains(&entry));
         },
-        downloadFolder, FetchMode::Always);
+        downloadFolder, tasks);
     if (waiting) {
         WaitForPool(true);
     }
     if (!Closing()) {
-        ReportEnd({});
+        ReportEnd({}, *tasks.tally);
     }
 }
 
@@ -194,9 +204,9 @@ bool DownloadRuns::Closing() const {
 }
 
 bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
-                         const std::u16string& folder, FetchMode mode) {
-    std::unique_ptr<DownloadTask> task =
-        DownloadTask::Claim(host_, std::move(entry), sequenceNumber, folder, mode);
+                         const std::u16string& folder, const RunTasks& tasks) {
+    std::unique_ptr<DownloadTask> task = DownloadTask::Claim(
+        host_, std::move(entry), sequenceNumber, folder, tasks.mode, tasks.tally);
     if (!task) {
         return false;
     }
@@ -205,12 +215,12 @@ bool DownloadRuns::Offer(QueueRows::EntryRef entry, int sequenceNumber,
 }
 
 bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                                    const std::u16string& folder, FetchMode mode,
+                                    const std::u16string& folder, const RunTasks& tasks,
                                     const std::function<bool(const DownloadEntry&)>& wanted,
                                     HeldEntries& held) {
     const DownloadEntry& claimed = *entry;
     std::unique_ptr<DownloadTask> task =
-        DownloadTask::Claim(host_, entry, sequenceNumber, folder, mode);
+        DownloadTask::Claim(host_, entry, sequenceNumber, folder, tasks.mode, tasks.tally);
     if (!task) {
         held.push_back({std::move(entry), sequenceNumber});
         return true;
@@ -229,7 +239,8 @@ bool DownloadRuns::OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumbe
     return true;
 }
 
-bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& folder, FetchMode mode,
+bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& folder,
+                                     const RunTasks& tasks,
                                      const std::function<bool(const DownloadEntry&)>& wanted) {
     while (!held.empty()) {
         HeldEntries stillHeld;
@@ -237,7 +248,7 @@ bool DownloadRuns::OfferOnceReleased(HeldEntries held, const std::u16string& fol
             if (!Await([&] { return !entry.entry->IsClaimed(); }, true)) {
                 return false;
             }
-            if (!OfferAsRoomFrees(std::move(entry.entry), entry.sequenceNumber, folder, mode,
+            if (!OfferAsRoomFrees(std::move(entry.entry), entry.sequenceNumber, folder, tasks,
                                   wanted, stillHeld)) {
                 return false;
             }
@@ -268,14 +279,17 @@ bool DownloadRuns::StillWaiting(bool cancelEndsWait) {
     return !(cancelEndsWait && host_.control.IsCancelRequested());
 }
 
-void DownloadRuns::ReportEnd(const std::u16string& folderToOpen) {
+void DownloadRuns::ReportEnd(const std::u16string& folderToOpen, const RunTally& tally) {
     // stored before anything tells of the end
     host_.SaveProgress();
     const bool cancelled = host_.control.IsCancelRequested();
     const bool paused = !cancelled && host_.control.IsPauseRequested();
-    host_.monitor.ReportRunEnd(cancelled ? RunEnded{RunEnd::Cancelled, u"下载取消"}
-                               : paused  ? RunEnded{RunEnd::Paused, u"下载暂停"}
-                                         : RunEnded{RunEnd::Done, u"下载完毕"});
+    RunEnded ended = cancelled ? RunEnded{RunEnd::Cancelled, u"下载取消"}
+                     : paused  ? RunEnded{RunEnd::Paused, u"下载暂停"}
+                               : RunEnded{RunEnd::Done, u"下载完毕"};
+    ended.counts = tally.Counts();
+    ended.failures = tally.Failures();
+    host_.monitor.ReportRunEnd(ended);
     // a pause that came too late to hold any task back leaves nothing to resume
     buttons_.Set(paused && !paused_.Empty() ? QueueButtons::Paused() : QueueButtons::Idle());
     // opened before the stop notice, so a stopped run has done all it will do

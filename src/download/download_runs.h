@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "download/paused_tasks.h"
 #include "download/queue_buttons.h"
 #include "download/run_intake.h"
+#include "download/run_tally.h"
 
 class ThreadPool;
 
@@ -39,10 +41,15 @@ public:
                         const std::vector<QueueRows::EntryRef>& among = {});
 
 private:
+    // How one run makes its tasks: whether they may skip, and the tally they count into.
+    struct RunTasks {
+        FetchMode mode;
+        std::shared_ptr<RunTally> tally = std::make_shared<RunTally>();
+    };
     bool Closing() const;
     // Hands a task to the pool; false when the entry already has one.
     bool Offer(QueueRows::EntryRef entry, int sequenceNumber, const std::u16string& folder,
-               FetchMode mode);
+               const RunTasks& tasks);
     // An entry that a task of another run still held when this run came to it.
     struct HeldEntry {
         QueueRows::EntryRef entry;
@@ -54,21 +61,22 @@ private:
     // another task holds it, which adds it to held; false when the run stopped waiting first, and
     // the entry stays Waiting.
     bool OfferAsRoomFrees(QueueRows::EntryRef entry, int sequenceNumber,
-                          const std::u16string& folder, FetchMode mode,
+                          const std::u16string& folder, const RunTasks& tasks,
                           const std::function<bool(const DownloadEntry&)>& wanted,
                           HeldEntries& held);
     // Offers each held entry once its task lets go of it: a task that saw a stop puts its entry
     // back as Waiting, and a run that took that as done would end with the entry never fetched.
     // False when the run stopped waiting first.
-    bool OfferOnceReleased(HeldEntries held, const std::u16string& folder, FetchMode mode,
+    bool OfferOnceReleased(HeldEntries held, const std::u16string& folder, const RunTasks& tasks,
                            const std::function<bool(const DownloadEntry&)>& wanted);
     // Offers every entry that is wanted, in list order, as room frees; false when the run
     // stopped waiting first.
     bool OfferEvery(const std::function<bool(const DownloadEntry&)>& wanted,
-                    const std::u16string& downloadFolder, FetchMode mode);
+                    const std::u16string& downloadFolder, const RunTasks& tasks);
     // Offers every Waiting entry, in list order, as room frees and as entries are added, until the
     // intake closes; false when the run stopped waiting first.
-    bool OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake);
+    bool OfferAsAdded(const std::u16string& downloadFolder, RunIntake& intake,
+                      const RunTasks& tasks);
     enum class Intake { kEntry, kClosed, kStopped };
     // The entry of index, waiting for it while the intake is open: kClosed when it closed without
     // it, kStopped when the run stopped waiting first.
@@ -82,9 +90,9 @@ private:
     bool StillWaiting(bool cancelEndsWait);
     // The folder a finished start run opens: the last entry's bar folder; empty after a cancel.
     std::u16string LastBarFolder(const std::u16string& downloadFolder) const;
-    // The rows stored, the report, the buttons, the folder (when one is given), then the stop
-    // notice.
-    void ReportEnd(const std::u16string& folderToOpen);
+    // The rows stored, the report with the tally's counts, the buttons, the folder (when one is
+    // given), then the stop notice.
+    void ReportEnd(const std::u16string& folderToOpen, const RunTally& tally);
 
     DownloadHost& host_;
     ThreadPool& pool_;

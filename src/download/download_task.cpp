@@ -52,21 +52,23 @@ FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whol
 
 std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
                                                   int sequenceNumber, std::u16string downloadFolder,
-                                                  FetchMode mode) {
+                                                  FetchMode mode, std::shared_ptr<RunTally> tally) {
     if (!entry || !entry->TryClaim()) {
         return nullptr;
     }
-    return std::unique_ptr<DownloadTask>(
-        new DownloadTask(host, std::move(entry), sequenceNumber, std::move(downloadFolder), mode));
+    return std::unique_ptr<DownloadTask>(new DownloadTask(
+        host, std::move(entry), sequenceNumber, std::move(downloadFolder), mode, std::move(tally)));
 }
 
 DownloadTask::DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
-                           std::u16string downloadFolder, FetchMode mode)
+                           std::u16string downloadFolder, FetchMode mode,
+                           std::shared_ptr<RunTally> tally)
     : RootMonitor(std::string()),
       sequenceNumber_(sequenceNumber),
       entry_(std::move(entry)),
       downloadFolder_(std::move(downloadFolder)),
       mode_(mode),
+      tally_(std::move(tally)),
       host_(host) {}
 
 DownloadTask::~DownloadTask() {
@@ -142,11 +144,18 @@ void DownloadTask::run() {
     entry.SetState(EntryState::Finished);
     if (done) {
         host_.rows.UpdateRow(entry, size, size, RowStatus::Done, path, ElapsedSeconds(start));
+        if (tally_) {
+            tally_->Finished(RowStatus::Done);
+        }
         return;
     }
-    host_.rows.FailRow(entry, size, size, path, ElapsedSeconds(start),
-                       WhyFailed(fetched.failure, fetched.statusCode, fetched.whole, file,
-                                 committed, fetched.contentType));
+    FailureReason reason = WhyFailed(fetched.failure, fetched.statusCode, fetched.whole, file,
+                                     committed, fetched.contentType);
+    if (tally_) {
+        tally_->Failed({sequenceNumber_, entry.Text(EntryText::Description),
+                        entry.Text(EntryText::PictureUrl), reason});
+    }
+    host_.rows.FailRow(entry, size, size, path, ElapsedSeconds(start), std::move(reason));
 }
 
 DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {
@@ -187,6 +196,9 @@ bool DownloadTask::SkipWhenFetched(const std::optional<ArchiveRecord>& record,
                          ElapsedSeconds(start));
     RecordInAlbum({entry_->Text(EntryText::Description), record->pictureUrl, record->file,
                    record->size, record->fetchedAt, true});
+    if (tally_) {
+        tally_->Finished(RowStatus::Skipped);
+    }
     return true;
 }
 

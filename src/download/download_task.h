@@ -10,6 +10,7 @@
 #include "download/download_host.h"
 #include "download/naming_rules.h"
 #include "download/queue_rows.h"
+#include "download/run_tally.h"
 #include "net/transfer_failure.h"
 #include "store/archive_record.h"
 #include "tasks/root_monitor.h"
@@ -26,10 +27,11 @@ enum class FetchMode { SkipFetched, Always };
 // two tasks at once, and keeps the entry alive when the list is cleared meanwhile.
 class DownloadTask final : public RootMonitor {
 public:
-    // Null when the entry already has a task.
+    // Null when the entry already has a task. The task counts its outcome into tally, when given.
     static std::unique_ptr<DownloadTask> Claim(DownloadHost& host, QueueRows::EntryRef entry,
                                                int sequenceNumber, std::u16string downloadFolder,
-                                               FetchMode mode = FetchMode::Always);
+                                               FetchMode mode = FetchMode::Always,
+                                               std::shared_ptr<RunTally> tally = nullptr);
     ~DownloadTask() override;
 
     void run() override;
@@ -38,10 +40,12 @@ public:
 
     // The folder the task's file goes to: the folder a resumed run opens.
     std::u16string TaskFolder() const;
+    // The tally of the run that made the task, which a resumed run goes on with.
+    const std::shared_ptr<RunTally>& Tally() const { return tally_; }
 
 private:
     DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
-                 std::u16string downloadFolder, FetchMode mode);
+                 std::u16string downloadFolder, FetchMode mode, std::shared_ptr<RunTally> tally);
     struct Fetched {
         bool stopped = false;  // the transfer was abandoned at a cancel or close
         bool whole = false;    // the body arrived whole and decoded into the file
@@ -81,5 +85,6 @@ private:
     const QueueRows::EntryRef entry_;
     const std::u16string downloadFolder_;
     const FetchMode mode_;
+    const std::shared_ptr<RunTally> tally_;
     DownloadHost& host_;
 };

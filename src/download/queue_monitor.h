@@ -1,14 +1,38 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "net/transfer_failure.h"
 
 // How a run of the queue ended.
 enum class RunEnd { Done, Paused, Cancelled };
 
-// A run's end as the queue reports it: how it ended, and the text that tells it.
+// The pictures a run's tasks finished, by outcome.
+struct RunCounts {
+    int done = 0;
+    int skipped = 0;
+    int failed = 0;
+    bool operator==(const RunCounts&) const = default;
+};
+
+// One picture a run's task could not save.
+struct RunFailure {
+    int sequenceNumber = 0;
+    std::u16string description;
+    std::u16string pictureUrl;
+    FailureReason reason;
+};
+
+// A run's end as the queue reports it: how it ended, the text that tells it, and what its tasks
+// did. A resumed run goes on counting the run it resumes.
 struct RunEnded {
     RunEnd end = RunEnd::Done;
     std::u16string text;  // "下载完毕", "下载暂停", "下载取消"
+    RunCounts counts;
+    // the first kListedFailures of the failed, in the order they failed
+    std::vector<RunFailure> failures;
+    static constexpr std::size_t kListedFailures = 1000;
 };
 
 // What the download queue, its runs and its tasks report to whoever shows them. Each report has a

@@ -49,6 +49,11 @@ std::string DataHome() {
     return configured.starts_with('/') ? configured : HomeFolder() + "/.local/share";
 }
 
+std::string StateHome() {
+    const std::string configured = Environment("XDG_STATE_HOME");
+    return configured.starts_with('/') ? configured : HomeFolder() + "/.local/state";
+}
+
 // The documents entry of the user-dirs.dirs file: XDG_DOCUMENTS_DIR="$HOME/..." or "/...".
 std::string DocumentsFromUserDirs() {
     std::ifstream file(ConfigHome() + "/user-dirs.dirs");
@@ -128,4 +133,8 @@ std::u16string DownloadFolder(Settings& settings) {
         EnsureFolder(folder);
     }
     return folder;
+}
+
+std::u16string StateFolder() {
+    return PathText(StateHome()) + u"/" + ProgramBaseName();
 }

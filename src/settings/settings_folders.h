@@ -23,3 +23,5 @@ std::u16string UserDataFolder();
 // The stored download folder, or when none is stored the XDG documents folder (else
 // ~/Documents) joined with ProgramBaseName, which is then created.
 std::u16string DownloadFolder(Settings& settings);
+// $XDG_STATE_HOME (else ~/.local/state) joined with ProgramBaseName; not created here.
+std::u16string StateFolder();

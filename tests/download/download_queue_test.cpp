@@ -139,6 +139,7 @@ TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     EXPECT_EQ(LastReport(), u"下载暂停");
     EXPECT_EQ(queue->Buttons(), QueueButtons::Paused());
     EXPECT_EQ(folders.Opened(), std::vector<std::u16string>{BarFolder()});
+    EXPECT_LE(monitor.LastEnded().counts.done, server->RequestCount());
     ASSERT_TRUE(WaitUntil([this] { return queue->BusyCount() == 0; }));
     const int fetched = server->RequestCount();
     EXPECT_LT(fetched, 100);
@@ -148,11 +149,39 @@ TEST_F(DownloadQueueTest, PauseHoldsBackQueuedTasksUntilResume) {
     EXPECT_EQ(queue->Buttons(), QueueButtons::Running());
     ASSERT_TRUE(WaitForStops(2));
     EXPECT_EQ(LastReport(), u"下载完毕");
+    EXPECT_EQ(monitor.LastEnded().counts, (RunCounts{100, 0, 0})) << "the resumed run counts on";
     EXPECT_EQ(monitor.reportedCount, 100 - fetched);
     EXPECT_EQ(queue->Buttons(), QueueButtons::Idle());
     EXPECT_EQ(folders.Opened(),
               (std::vector<std::u16string>{BarFolder(), BarFolder() + u"/album"}));
     ExpectAllArrivedOnce(5000);
+}
+
+TEST_F(DownloadQueueTest, ARunsEndCountsWhatItsOwnTasksDidAndListsItsFailures) {
+    Add(2);
+    queue->AddEntry(QueuedAt(server->PageUrl(3, 300), u"页", u"album", u"bar"));
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    RunEnded ended = monitor.LastEnded();
+    EXPECT_EQ(ended.end, RunEnd::Done);
+    EXPECT_EQ(ended.text, u"下载完毕");
+    EXPECT_EQ(ended.counts, (RunCounts{2, 0, 1}));
+    ASSERT_EQ(ended.failures.size(), 1u);
+    EXPECT_EQ(ended.failures[0].sequenceNumber, 3);
+    EXPECT_EQ(ended.failures[0].description, u"页");
+    EXPECT_EQ(ended.failures[0].pictureUrl, server->PageUrl(3, 300));
+    EXPECT_EQ(ended.failures[0].reason.kind, TransferFailure::NotAnImage);
+
+    // the next run counts only its own
+    Add(1);
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(2));
+    ended = monitor.LastEnded();
+    EXPECT_EQ(ended.counts, (RunCounts{1, 0, 0}));
+    EXPECT_TRUE(ended.failures.empty());
+    queue->RetryFailed();
+    ASSERT_TRUE(WaitForStops(3));
+    EXPECT_EQ(monitor.LastEnded().counts, (RunCounts{0, 0, 1}));
 }
 
 TEST_F(DownloadQueueTest, RunsOpenTheFoldersTheirFilesWentToInsideTheDownloadFolder) {

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include "gui/main_window_fixture.h"
 #include "skin/norm_tab_ctrl.h"
+#include "store/vantrel_store.h"
 #include "support/recording_desktop_notices.h"
 #include "views/download_queue_view.h"
 
@@ -75,7 +77,7 @@ TEST_F(DesktopNoticesTest, ARunThatEndsUnseenIsNotifiedWithItsBarsAndCounts) {
 
     ASSERT_EQ(notices_.notices.size(), 1u);
     EXPECT_EQ(notices_.notices[0].summary, u"下载结束");
-    EXPECT_EQ(notices_.notices[0].body, u"贴吧：风景、壁纸\n完成 2 张，失败 1 张");
+    EXPECT_EQ(notices_.notices[0].body, u"贴吧：风景、壁纸\n完成 2 张，跳过 0 张，失败 1 张");
     // the task bar entry starts with every picture to come and never goes back
     EXPECT_EQ(notices_.progressShown.front().progress, 0.0);
     EXPECT_EQ(notices_.progressShown.front().count, 3);
@@ -83,6 +85,44 @@ TEST_F(DesktopNoticesTest, ARunThatEndsUnseenIsNotifiedWithItsBarsAndCounts) {
         EXPECT_GE(notices_.progressShown[i].progress, notices_.progressShown[i - 1].progress);
         EXPECT_LE(notices_.progressShown[i].progress, 1.0);
     }
+}
+
+TEST_F(DesktopNoticesTest, TheNoticeCountsItsOwnRunWithTheSkippedApart) {
+    QTemporaryDir folder;
+    std::unique_ptr<VantrelStore> store =
+        VantrelStore::Open(QDir(folder.path()).filePath(QStringLiteral("v.db")).toStdU16String())
+            .store;
+    ASSERT_NE(store, nullptr);
+    window_ = std::make_unique<CVantrelDlg>(desktop_, nullptr, store.get(), &notices_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QWidget elsewhere;
+    elsewhere.show();
+    Activate(elsewhere);
+    const auto add = [&](int number) {
+        const std::u16string url =
+            server_.BaseUrlText() + u"/" + QString::number(number).toStdU16String() + u".jpg";
+        window_->AddDownload(
+            QueuedAt(url, u"图" + QString::number(number).toStdU16String(), u"相册", u"风景"));
+    };
+    for (int i = 0; i < 3; ++i) {
+        server_.AddReply(Answer("image/jpeg", std::string(4096, 'x')));
+    }
+    add(1);
+    add(2);
+    RunTheQueue();
+    ASSERT_EQ(notices_.notices.size(), 1u);
+    EXPECT_EQ(notices_.notices[0].body, u"贴吧：风景\n完成 2 张，跳过 0 张，失败 0 张");
+
+    // the same two again, fetched before and still on disk, and one new
+    add(1);
+    add(2);
+    add(3);
+    notices_.progressShown.clear();
+    RunTheQueue();
+    ASSERT_EQ(notices_.notices.size(), 2u);
+    EXPECT_EQ(notices_.notices[1].body, u"贴吧：风景\n完成 1 张，跳过 2 张，失败 0 张");
+    window_.reset();
 }
 
 TEST_F(DesktopNoticesTest, ARunThatEndsInTheActiveWindowIsNotNotified) {

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "download/naming_rules.h"
 #include "download/queue_rows.h"
 #include "gui/main_window_fixture.h"
+#include "platform/to_qstring.h"
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
 #include "skin/skinned_message_box.h"
@@ -457,6 +459,61 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     QApplication::sendEvent(List().viewport(), &leave);
     MoveOver(0);
     EXPECT_TRUE(preview.isVisible()) << "coming back onto the row previews it again";
+}
+
+TEST_F(QueueViewTest, ARunWhereEveryPictureFailedSaysSoAndLogsWhy) {
+    // the download folder is a file: no picture can be saved
+    const std::u16string folder = DownloadFolderText();
+    const QString blocker = QDir(ToQString(folder)).filePath(QStringLiteral("a file"));
+    QDir().mkpath(ToQString(folder));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    GetSettings().setDownloadFolder(blocker.toStdU16String());
+    AddPictures(3);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    RunToTheEnd();
+    GetSettings().setDownloadFolder(folder);
+    ASSERT_TRUE(
+        WaitFor([&] { return StatusText(*window_).startsWith(QStringLiteral("下载完毕")); }));
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕：完成 0，跳过 0，失败 3"));
+    ASSERT_EQ(RowsReading(QStringLiteral("失败")), 3);
+
+    // a screen reader hears each failed row's reason as the cells' description
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&List());
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(1, kProgressColumn);
+    ASSERT_NE(cell, nullptr);
+    const QString reason = Model().index(1, kProgressColumn).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("无法写入"))) << reason.toStdString();
+    EXPECT_EQ(cell->text(QAccessible::Description),
+              Model().index(1, kProgressColumn).data(Qt::AccessibleDescriptionRole).toString());
+    EXPECT_FALSE(cell->text(QAccessible::Description).isEmpty());
+    SaveScreenshot(*window_, QStringLiteral("queue_run_all_failed"));
+
+    // the log has the run and each failure, and 帮助 opens it
+    QFile log(window_->Log().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral(" 下载完毕：完成 0，跳过 0，失败 3\n")));
+    EXPECT_EQ(logged.count(QStringLiteral("  失败 [")), 3);
+    EXPECT_TRUE(
+        logged.contains(ToQString(u"图片 2  " + server_.BaseUrlText() + u"/p/2.png  无法写入")));
+    QAction* open = nullptr;
+    for (QAction* menu : window_->Menu().actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->text() == QStringLiteral("运行日志(&L)")) {
+                open = item;
+            }
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    desktop_.Clear();
+    open->trigger();
+    EXPECT_EQ(
+        desktop_.Calls(),
+        (std::vector<FakeDesktopServices::Call>{{"open", window_->Log().Path().toStdU16String()}}));
 }
 
 TEST_F(QueueViewTest, ThePreviewFollowsTheRowUnderThePointerAndGoesWithIt) {

@@ -107,7 +107,11 @@ protected:
 
     std::u16string DownloadFolderText() { return DownloadFolder(GetSettings()); }
 
-    bool StatusShown(const char* text) { return status_->Saw(QString::fromUtf8(text)); }
+    // A run's report counts as shown with the run's counts after it.
+    bool StatusShown(const char* text) {
+        const QString shown = QString::fromUtf8(text);
+        return status_->Saw(shown) || status_->SawStartOf(shown + QStringLiteral("：完成 "));
+    }
 
     FakeDesktopServices desktop_;
     std::unique_ptr<CVantrelDlg> window_;

@@ -33,8 +33,12 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    bool LineReads(const char* text) {
-        return WaitFor([&] { return StatusText(*window_) == QString::fromUtf8(text); });
+    // A run's report, followed by the run's counts.
+    bool LineReportsRun(const char* text) {
+        return WaitFor([&] { return IsRunReport(StatusText(*window_), text); });
+    }
+    static bool IsRunReport(const QString& line, const char* text) {
+        return line.startsWith(QString::fromUtf8(text) + QStringLiteral("：完成 "));
     }
 
     // Once no worker is busy, every text a worker sent has been posted; show what is pending.
@@ -64,10 +68,11 @@ TEST_F(StatusLineTest, ARunsReportStaysWhileItsLastTransfersFinish) {
     Press("开始下载");
     ASSERT_TRUE(WaitFor([&] { return status_->SawStartOf(QStringLiteral("正在下载 [")); }));
     Press("暂停");
-    ASSERT_TRUE(LineReads("下载暂停"));
+    ASSERT_TRUE(LineReportsRun("下载暂停"));
+    const QString paused = StatusText(*window_);
     LetTheWorkersFinish();
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载暂停"));
-    EXPECT_TRUE(TransferTextAfter(QStringLiteral("下载暂停")))
+    EXPECT_EQ(StatusText(*window_), paused);
+    EXPECT_TRUE(TransferTextAfter(paused))
         << "the running transfer went on reporting after the pause";
 
     // resuming is new work: its transfer is reported again
@@ -75,9 +80,10 @@ TEST_F(StatusLineTest, ARunsReportStaysWhileItsLastTransfersFinish) {
     ASSERT_TRUE(
         WaitFor([&] { return StatusText(*window_).startsWith(QStringLiteral("正在下载")); }));
     Press("取消");
-    ASSERT_TRUE(LineReads("下载取消"));
+    ASSERT_TRUE(LineReportsRun("下载取消"));
+    const QString cancelled = StatusText(*window_);
     LetTheWorkersFinish();
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载取消"));
+    EXPECT_EQ(StatusText(*window_), cancelled);
 }
 
 TEST_F(StatusLineTest, AnOlderTextFromAThreadNeverReplacesANewerOneShownAtOnce) {
@@ -97,10 +103,10 @@ TEST_F(StatusLineTest, AReportIsShownAtOnceAndNoWaitingTransferTextReplacesIt) {
     fromWorker([this] { window_->ReportTransfer(u"正在下载 [1][1.00KB][图]"); });
     EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载 [1][1.00KB][图]"));
     fromWorker([this] { window_->ReportTransfer(u"正在下载 [1][2.00KB][图]"); });
-    fromWorker([this] { window_->ReportRunEnd({RunEnd::Done, u"下载完毕"}); });
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));
+    fromWorker([this] { window_->ReportRunEnd({RunEnd::Done, u"下载完毕", {3, 1, 2}, {}}); });
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕：完成 3，跳过 1，失败 2"));
     ASSERT_TRUE(WaitFor([&] { return !window_->IsTransferTextWaiting(); }));
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕"));
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕：完成 3，跳过 1，失败 2"));
 }
 
 QString AccessibleName(QObject* object) {

@@ -56,6 +56,16 @@ TEST_F(SettingsFoldersTest, DataFolderFallsBackToDotConfig) {
     EXPECT_EQ(DataFolder(settings), Under("home") + u"/.config/settings_test");
 }
 
+TEST_F(SettingsFoldersTest, StateFolderIsUnderTheStateHomeElseDotLocalState) {
+    setenv("XDG_STATE_HOME", (Root() / "state").c_str(), 1);
+    EXPECT_EQ(StateFolder(), Under("state") + u"/settings_test");
+    // a relative value is no value by the XDG rules
+    setenv("XDG_STATE_HOME", "state", 1);
+    EXPECT_EQ(StateFolder(), Under("home") + u"/.local/state/settings_test");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(StateFolder(), Under("home") + u"/.local/state/settings_test");
+}
+
 TEST_F(SettingsFoldersTest, DefaultDownloadFolderIsMadeUnderDocuments) {
     Settings settings;
     const std::u16string folder = DownloadFolder(settings);

@@ -17,6 +17,10 @@ public:
     }
     void ReportRunEnd(const RunEnded& ended) override {
         lastEnd = ended.end;
+        {
+            std::lock_guard lock(mutex_);
+            lastEnded_ = ended;
+        }
         QuietQueueMonitor::ReportRunEnd(ended);
     }
     void NotifyQueueStopped() override { ++stops; }
@@ -24,6 +28,10 @@ public:
     std::vector<std::u16string> StatusTexts() const {
         std::lock_guard lock(mutex_);
         return statusTexts_;
+    }
+    RunEnded LastEnded() const {
+        std::lock_guard lock(mutex_);
+        return lastEnded_;
     }
     std::u16string LastStatusText() const {
         std::lock_guard lock(mutex_);
@@ -37,4 +45,5 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::u16string> statusTexts_;
+    RunEnded lastEnded_;
 };

@@ -13,7 +13,7 @@
 // (".1", replacing the one before) and a new file begins. Any thread.
 class RunLog {
 public:
-    static constexpr qint64 kLimitBytes = 512 * 1024;
+    static constexpr qint64 kLimitBytes = qint64(512) * 1024;
 
     explicit RunLog(QString path, qint64 limitBytes = kLimitBytes);
 

@@ -149,13 +149,13 @@ void DownloadTask::run() {
         }
         return;
     }
-    FailureReason reason = WhyFailed(fetched.failure, fetched.statusCode, fetched.whole, file,
-                                     committed, fetched.contentType);
+    const FailureReason reason = WhyFailed(fetched.failure, fetched.statusCode, fetched.whole, file,
+                                           committed, fetched.contentType);
     if (tally_) {
         tally_->Failed({sequenceNumber_, entry.Text(EntryText::Description),
                         entry.Text(EntryText::PictureUrl), reason});
     }
-    host_.rows.FailRow(entry, size, size, path, ElapsedSeconds(start), std::move(reason));
+    host_.rows.FailRow(entry, size, size, path, ElapsedSeconds(start), reason);
 }
 
 DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFile& file) const {

@@ -135,7 +135,7 @@ int RunOneKey(char** argv) {
         std::fprintf(stderr, "the one-key run did not report\n");
         return 1;
     }
-    ExpectAllDone(RowsOutcome(queue, 0, monitor.StatusText()), "one-key engine");
+    ExpectAllDone(RowsOutcome(queue, 0, monitor.End()), "one-key engine");
     return 0;
 }
 

@@ -79,7 +79,7 @@ PageRun RunOnQueuePage(const PictureSet& set, const std::filesystem::path& folde
     probe.Stop();
     adder.join();
     const double seconds = std::chrono::duration<double>(end - start).count();
-    return {RowsOutcome(window.QueueView().Queue(), seconds, u"下载完毕"), probe.LongestMs(),
+    return {RowsOutcome(window.QueueView().Queue(), seconds, RunEnd::Done), probe.LongestMs(),
             probe.Firings(), probe.LaterThan(16)};
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -233,7 +234,7 @@ void MeasureRequestPace(GoalReport& report, const PictureSet& set,
     const auto start = Clock::now();
     queue.StartDownloads();
     std::this_thread::sleep_until(start + kPacedFor);
-    const QueueRunResult result = RowsOutcome(queue, Seconds(Clock::now() - start), u"");
+    const QueueRunResult result = RowsOutcome(queue, Seconds(Clock::now() - start), std::nullopt);
     queue.CancelDownloads();
     monitor.WaitUntilStopped(kRunTimeout);
     report.Figure("10 requests a second: " + std::to_string(result.done) +

@@ -3,11 +3,18 @@
 void BenchMonitor::NotifyRunBegins() {
     std::lock_guard lock(mutex_);
     stopped_ = false;
+    end_.reset();
 }
 
 void BenchMonitor::SetStatusText(const std::u16string& text) {
     std::lock_guard lock(mutex_);
     status_ = text;
+}
+
+void BenchMonitor::ReportRunEnd(const RunEnded& ended) {
+    QuietQueueMonitor::ReportRunEnd(ended);
+    std::lock_guard lock(mutex_);
+    end_ = ended.end;
 }
 
 void BenchMonitor::NotifyQueueStopped() {
@@ -21,7 +28,7 @@ bool BenchMonitor::WaitUntilStopped(std::chrono::seconds timeout) {
     return stoppedChanged_.wait_for(lock, timeout, [this] { return stopped_; });
 }
 
-std::u16string BenchMonitor::StatusText() const {
+std::optional<RunEnd> BenchMonitor::End() const {
     std::lock_guard lock(mutex_);
-    return status_;
+    return end_;
 }

@@ -81,7 +81,7 @@ ScaleRun RunOnce(std::size_t entries, int threads, const PictureSet& served,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ScaleRun run;
     run.entries = entries;
-    run.done = monitor.StatusText() == u"下载完毕" ? RowsDone(*queue) : 0;
+    run.done = monitor.End() == RunEnd::Done ? RowsDone(*queue) : 0;
     run.secondsPerEntry = seconds / static_cast<double>(entries);
     run.heapBytesPerEntry =
         static_cast<double>(HeapInUse() - heapBefore) / static_cast<double>(entries);

@@ -10,7 +10,7 @@
 struct ScaleRun {
     std::size_t entries = 0;
     int repetitions = 1;
-    std::size_t done = 0;  // rows that read "完成" when the run reported "下载完毕"
+    std::size_t done = 0;  // rows that read "完成" when the run ended done
     double secondsPerEntry = 0;
     double heapBytesPerEntry = 0;  // the heap the queue holds once every row is done
 };

@@ -41,8 +41,8 @@ void AddPictures(DownloadQueue& queue, const PictureSet& set) {
     }
 }
 
-QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16string report) {
-    QueueRunResult result{seconds, queue.RowCount(), 0, std::move(report)};
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::optional<RunEnd> end) {
+    QueueRunResult result{seconds, queue.RowCount(), 0, end};
     for (std::size_t row = 0; row < result.rows; ++row) {
         if (queue.CellText(row, kProgressColumn) == u"完成") {
             ++result.done;
@@ -71,11 +71,11 @@ QueueRunResult RunHeadlessQueue(const PictureSet& set, int threads,
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return RowsOutcome(queue, seconds, monitor.StatusText());
+    return RowsOutcome(queue, seconds, monitor.End());
 }
 
 void ExpectAllDone(const QueueRunResult& result, const std::string& what) {
-    if (result.done != result.rows || result.report != u"下载完毕") {
+    if (result.done != result.rows || result.end != RunEnd::Done) {
         std::fprintf(stderr, "%s: %zu of %zu rows done\n", what.c_str(), result.done, result.rows);
         std::exit(1);
     }

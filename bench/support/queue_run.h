@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "download/queue_monitor.h"
 #include "download/queued_picture.h"
 #include "support/picture_set.h"
 
@@ -16,8 +18,8 @@ struct StoreOptions;
 struct QueueRunResult {
     double seconds = 0;
     std::size_t rows = 0;
-    std::size_t done = 0;  // rows that read "完成"
-    std::u16string report;
+    std::size_t done = 0;       // rows that read "完成"
+    std::optional<RunEnd> end;  // none when read before the run ended
 };
 
 // ASCII text as UTF-16.
@@ -33,8 +35,8 @@ QueuedPicture SetPicture(const std::string& id);
 // One queue entry per picture of the set.
 void AddPictures(DownloadQueue& queue, const PictureSet& set);
 
-// What the queue's rows say once its run has reported with the status text report.
-QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::u16string report);
+// What the queue's rows say once its run has reported how it ended.
+QueueRunResult RowsOutcome(const DownloadQueue& queue, double seconds, std::optional<RunEnd> end);
 
 // The core alone, as P1 measures it: a fresh queue with threads workers downloading the set into
 // folder, over store and with options when given; the time runs from the first AddEntry until the

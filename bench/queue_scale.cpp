@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
                   " busy workers: " + Milliseconds("ThreadPool::execute", Median(offer)) + ", " +
                   Milliseconds("deque push under a mutex", Median(deque)));
     report.Figure("the start run's whole loop: " +
-                  Milliseconds("from StartDownloads to its paused end", Median(startRun)) + ", of " +
-                  "which making the tasks (DownloadTask::Claim) " +
+                  Milliseconds("from StartDownloads to its paused end", Median(startRun)) +
+                  ", of " + "which making the tasks (DownloadTask::Claim) " +
                   Milliseconds("takes", Median(making)));
     report.Ratio("100,000 AddEntry / std::vector push_back", Median(queue), Median(vector),
                  kAddLimit);

@@ -368,8 +368,7 @@ void CVantrelDlg::OpenOtherSettings() {
 }
 
 void CVantrelDlg::TellStoreMovedAside(const std::u16string& path) {
-    MessageBoxW(QStringLiteral(
-                    "下载记录数据库无法打开或已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
+    MessageBoxW(QStringLiteral("下载记录数据库已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
                     .arg(ToQString(path)),
                 QString(), QMessageBox::Warning);
 }
@@ -381,7 +380,7 @@ QString StoreFaultReason(StoreFault fault) {
         case StoreFault::kNone:
             break;
         case StoreFault::kHeldByOther:
-            return QStringLiteral("另一个 Vantrel 正在使用它");
+            return QStringLiteral("另一个 Vantrel 正在使用该数据库");
         case StoreFault::kNewerVersion:
             return QStringLiteral("数据库由更新版本的 Vantrel 创建，本版本不改动它");
         case StoreFault::kDiskFull:

@@ -30,8 +30,8 @@ constexpr const char* kDescription =
     "of the first N pictures, the albums of one page, or what is left of the stored queue.";
 
 constexpr const char* kFooter =
-    "Exit status: 0 every picture ended 完成 or 跳过, 1 some failed, 2 usage error,\n"
-    "3 the site could not be reached, 130 cancelled by Ctrl-C.\n"
+    "Exit status: 0 every picture ended 完成 or 跳过, 1 some failed or the bar has no albums,\n"
+    "2 usage error, 3 the site could not be reached, 130 cancelled by Ctrl-C.\n"
     "Examples:\n"
     "  vantrel-get 风景 --list --page 2\n"
     "  vantrel-get 风景 --first 60 --folder ~/Pictures\n"
@@ -76,6 +76,7 @@ struct RawOptions {
     bool json = false;
     bool quiet = false;
     bool wait = false;
+    bool retryFailed = false;
 };
 
 struct Declared {
@@ -100,6 +101,7 @@ struct Declared {
     CLI::Option* caCert;
     CLI::Option* reuse;
     CLI::Option* noReuse;
+    CLI::Option* retryFailed;
 };
 
 enum class AddressKind { kSite, kProxy };
@@ -279,18 +281,29 @@ Declared Declare(CLI::App& app, RawOptions& raw) {
     app.add_flag("--quiet", raw.quiet, "print only errors")->excludes(json)->group(kOutputGroup);
     app.add_flag("--wait", raw.wait, "wait while another Vantrel uses the queue, instead of ending")
         ->group(kRunGroup);
+    d.retryFailed = app.add_flag("--retry-failed", raw.retryFailed,
+                                 "fetch the stored queue's failed pictures again, as the window's "
+                                 "重试失败的图片")
+                        ->group(kWhatGroup);
     d.list->excludes(d.first)->excludes(d.resume)->excludes(d.album);
     d.first->excludes(d.page)->excludes(d.resume);
     d.resume->excludes(d.page)->excludes(d.bar);
+    d.retryFailed->excludes(d.list)
+        ->excludes(d.first)
+        ->excludes(d.page)
+        ->excludes(d.resume)
+        ->excludes(d.bar);
     return d;
 }
 
-// The checks CLI11 cannot state: which command, and a bar for every command but --resume.
+// The checks CLI11 cannot state: which command, and a bar for every command but those of the
+// stored queue.
 std::optional<std::string> CommandError(const RawOptions& raw, const Declared& d) {
-    if (!raw.list && d.first->count() == 0 && d.page->count() == 0 && !raw.resume) {
-        return "say what to do: --list, --first N, --page P or --resume";
+    const bool storedQueue = raw.resume || raw.retryFailed;
+    if (!raw.list && d.first->count() == 0 && d.page->count() == 0 && !storedQueue) {
+        return "say what to do: --list, --first N, --page P, --resume or --retry-failed";
     }
-    if (!raw.resume && raw.bar.empty()) {
+    if (!storedQueue && raw.bar.empty()) {
         return "name the bar (BAR)";
     }
     return std::nullopt;
@@ -302,6 +315,9 @@ CliCommand CommandOf(const RawOptions& raw, const Declared& d) {
     }
     if (raw.resume) {
         return CliCommand::kResume;
+    }
+    if (raw.retryFailed) {
+        return CliCommand::kRetryFailed;
     }
     return d.first->count() > 0 ? CliCommand::kFirst : CliCommand::kPage;
 }
@@ -352,8 +368,7 @@ CliOptions Options(const RawOptions& raw, const Declared& d) {
 
 ParsedCommandLine UsageError(const std::string& message) {
     ParsedCommandLine parsed;
-    parsed.err = "vantrel-get: " + message + "\n" + UsageLine() +
-                 "\nTry 'vantrel-get --help' for more information.\n";
+    parsed.err = UsageErrorText(message);
     parsed.exitStatus = 2;
     return parsed;
 }
@@ -362,7 +377,12 @@ ParsedCommandLine UsageError(const std::string& message) {
 
 std::string UsageLine() {
     return "usage: vantrel-get BAR (--list [--page P] | --first N | --page P [--album POS|ID ...])"
-           " [OPTIONS]\n       vantrel-get --resume [OPTIONS]";
+           " [OPTIONS]\n       vantrel-get (--resume | --retry-failed) [OPTIONS]";
+}
+
+std::string UsageErrorText(const std::string& message) {
+    return "vantrel-get: " + message + "\n" + UsageLine() +
+           "\nTry 'vantrel-get --help' for more information.\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 // What vantrel-get is asked to do.
-enum class CliCommand { kList, kFirst, kPage, kResume };
+enum class CliCommand { kList, kFirst, kPage, kResume, kRetryFailed };
 
 // The download options the window keeps in its settings, given for this run only.
 struct RunOverrides {
@@ -58,3 +58,5 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The one-line synopsis printed with every usage error.
 std::string UsageLine();
+// A usage error as printed: the message, the synopsis and where help is.
+std::string UsageErrorText(const std::string& message);

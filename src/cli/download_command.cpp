@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
 constexpr std::string_view kClearLine = "\r\x1b[K";
 
-enum class Planned { kQueued, kUnreachable, kUnknownAlbum };
+enum class Planned { kQueued, kUnreachable, kUnknownAlbum, kNoAlbums };
 
 struct Plan {
     Planned outcome = Planned::kQueued;
@@ -67,6 +67,11 @@ public:
         start_ = Clock::now();
         queue_.StartDownloads();
     }
+    // The stored queue's failed rows fetched again instead, as 重试失败的图片 does.
+    void RetryFailed() {
+        start_ = Clock::now();
+        queue_.RetryFailed();
+    }
     bool Opened() const { return opened_; }
     double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
@@ -91,10 +96,16 @@ Plan QueuePictures(const CliOptions& options, DownloadQueue& queue, WalkRun& run
         // as the window's one-key run: the bar name exactly as typed
         const bool reached =
             QueueOneKey(client, options.barName, options.first, albums, totals, add, stopped);
-        return Plan{reached ? Planned::kQueued : Planned::kUnreachable, {}, client.Failure()};
+        if (!reached) {
+            return Plan{Planned::kUnreachable, {}, client.Failure()};
+        }
+        return Plan{BarHasNoAlbums(albums, totals) ? Planned::kNoAlbums : Planned::kQueued, {}, {}};
     }
     if (!ReadAlbumPage(client, options.page, SearchBarName(options.barName), albums, totals)) {
         return Plan{Planned::kUnreachable, {}, client.Failure()};
+    }
+    if (BarHasNoAlbums(albums, totals)) {
+        return Plan{Planned::kNoAlbums, {}, {}};
     }
     const AlbumChoice choice = ChooseAlbums(ShownAlbums(albums), options.albums);
     if (!choice.unknown.empty()) {
@@ -149,6 +160,18 @@ private:
     RunProgress progress_;
 };
 
+// Failed rows a run of the stored queue leaves: told, so the user knows what takes them.
+int ReportFailedLeft(const DownloadQueue& queue, const Console& console) {
+    const int failed = queue.CountRows().failed;
+    if (failed > 0) {
+        console.Err("vantrel-get: " + std::to_string(failed) +
+                    (failed == 1 ? " failed picture is" : " failed pictures are") +
+                    " left in the queue; --retry-failed (重试失败的图片 in the window) fetches "
+                    "them again\n");
+    }
+    return failed;
+}
+
 int ExitStatusOf(const RunProgress& progress) {
     if (Interrupted()) {
         return kExitInterrupted;
@@ -163,6 +186,10 @@ struct QueueRun {
     std::size_t pictures = 0;
 };
 
+bool OfStoredQueue(CliCommand command) {
+    return command == CliCommand::kResume || command == CliCommand::kRetryFailed;
+}
+
 // The queue's last batch is written when it goes, at the end of this.
 QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStore* store) {
     CliMonitor monitor;
@@ -173,18 +200,22 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
     SetNetworkOptions(queue.Options().network);
     // quiet, the run shows no bytes
     RunProgress progress(options.output != OutputMode::kQuiet);
-    progress.SkipFinishedRows(queue);
+    // the failed rows a retry fetches again are this run's
+    progress.SkipFinishedRows(queue, options.command == CliCommand::kRetryFailed);
     WalkRun run(queue);
-    const Plan plan =
-        options.command == CliCommand::kResume ? Plan{} : QueuePictures(options, queue, run);
+    const Plan plan = OfStoredQueue(options.command) ? Plan{} : QueuePictures(options, queue, run);
     if (plan.outcome == Planned::kUnreachable) {
         ReportUnreachableSite(console, plan.unreachable);
         return {kExitUnreachable};
     }
     if (plan.outcome == Planned::kUnknownAlbum) {
-        console.Err(u"vantrel-get: page " + FromUtf8(std::to_string(options.page)) +
-                    u" has no album " + plan.unknownAlbum + u"\n");
+        console.Err(UsageErrorText("page " + std::to_string(options.page) + " has no album " +
+                                   ToUtf8(plan.unknownAlbum)));
         return {kExitUsage};
+    }
+    if (plan.outcome == Planned::kNoAlbums) {
+        console.Err(std::string("vantrel-get: ") + kNoAlbumsText + "\n");
+        return {kExitNoAlbums};
     }
     // interrupted during the walk: an open run is cancelled below and tells what it did
     if (Interrupted() && !run.Opened()) {
@@ -192,7 +223,11 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
     }
     const std::u16string folder = CurrentDownloadFolder();
     RunReporter reporter(console, options.output, std::move(progress));
-    run.WalkDone();
+    if (options.command == CliCommand::kRetryFailed) {
+        run.RetryFailed();
+    } else {
+        run.WalkDone();
+    }
     bool cancelled = false;
     // woken by the end itself: the last look and the summary follow the run at once
     while (!monitor.WaitUntilStopped(kLookInterval)) {
@@ -210,7 +245,12 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
     } else if (options.output == OutputMode::kNormal) {
         console.Out(SummaryLine(summary));
     }
-    return {ExitStatusOf(reporter.Progress()), reporter.Progress().Total()};
+    int exitStatus = ExitStatusOf(reporter.Progress());
+    if (OfStoredQueue(options.command) && ReportFailedLeft(queue, console) > 0 &&
+        exitStatus == kExitAllDone) {
+        exitStatus = kExitSomeFailed;  // the queue is not finished
+    }
+    return {exitStatus, reporter.Progress().Total()};
 }
 
 // A run that fetched pictures without keeping their records fails: the next run fetches them again.

@@ -4,8 +4,12 @@
 enum ExitStatus : int {
     kExitAllDone = 0,        // every picture ended "完成" or "跳过"
     kExitSomeFailed = 1,     // at least one picture did not
+    kExitNoAlbums = 1,       // the bar has no albums: nothing to list or fetch
     kExitUsage = 2,          // the command line was wrong; the usage line was printed
     kExitUnreachable = 3,    // the site did not answer
     kExitInUse = 4,          // another Vantrel held the data folder's queue; nothing was done
     kExitInterrupted = 130,  // the user cancelled with Ctrl-C, as shells report a SIGINT
 };
+
+// What vantrel-get says, as the window's status line does, of a bar without albums.
+inline constexpr char kNoAlbumsText[] = "该贴吧没有相册";

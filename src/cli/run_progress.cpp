@@ -21,13 +21,14 @@ std::uint64_t SizeCellBytes(int64_t bytesDone) {
 
 }  // namespace
 
-void RunProgress::SkipFinishedRows(DownloadQueue& queue) {
+void RunProgress::SkipFinishedRows(DownloadQueue& queue, bool retryingFailed) {
     queue.TakeRowChanges();
     total_ = queue.RowCount();
     done_.assign(total_, false);
     running_.assign(total_, 0);
     for (std::size_t row = 0; row < total_; ++row) {
-        if (IsFinal(queue.Progress(row).status)) {
+        const RowStatus status = queue.Progress(row).status;
+        if (IsFinal(status) && !(retryingFailed && status == RowStatus::Failed)) {
             done_[row] = true;
             ++earlier_;
         }

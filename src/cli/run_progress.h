@@ -32,8 +32,9 @@ public:
     // for Bytes() and FinishedRow::bytes; a run that shows no bytes spares them.
     explicit RunProgress(bool countFiles) : countFiles_(countFiles) {}
 
-    // Rows that already show their outcome (restored from the stored queue) are not this run's.
-    void SkipFinishedRows(DownloadQueue& queue);
+    // Rows that already show their outcome (restored from the stored queue) are not this run's;
+    // failed ones are when the run retries them.
+    void SkipFinishedRows(DownloadQueue& queue, bool retryingFailed = false);
     // Reads the rows changed since the last call; answers those that reached their outcome now.
     std::vector<FinishedRow> Update(DownloadQueue& queue);
     // The row's cells as they read now.

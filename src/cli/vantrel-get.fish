@@ -7,6 +7,7 @@ complete -c vantrel-get -l first -x -d 'The one-key run of N pictures (1-100000)
 complete -c vantrel-get -l page -x -d 'The albums of page P'
 complete -c vantrel-get -l album -x -d 'An album of page P by its position or id'
 complete -c vantrel-get -l resume -d "Finish the stored queue's unfinished entries"
+complete -c vantrel-get -l retry-failed -d "Fetch the stored queue's failed pictures again"
 complete -c vantrel-get -l folder -x -a '(__fish_complete_directories)' -d 'Download folder'
 complete -c vantrel-get -l threads -x -d 'Download threads (1-15)'
 complete -c vantrel-get -l timeout -x -d 'Time-out in seconds (10-300)'

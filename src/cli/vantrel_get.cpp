@@ -43,6 +43,10 @@ int ListAlbums(const CliOptions& options, const Console& console) {
         ReportUnreachableSite(console, client.Failure());
         return kExitUnreachable;
     }
+    if (BarHasNoAlbums(page, totals)) {
+        console.Err(std::string("vantrel-get: ") + kNoAlbumsText + "\n");
+        return kExitNoAlbums;
+    }
     console.Out(AlbumTable(ShownAlbums(page), totals));
     return kExitAllDone;
 }
@@ -66,6 +70,7 @@ int RunVantrelGet(int argc, const char* const* argv) {
         case CliCommand::kFirst:
         case CliCommand::kPage:
         case CliCommand::kResume:
+        case CliCommand::kRetryFailed:
             return RunDownloads(options, console);
     }
     return kExitUsage;

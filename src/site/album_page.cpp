@@ -1,5 +1,7 @@
 #include "site/album_page.h"
 
+#include <algorithm>
+
 #include "net/body_text.h"
 #include "net/web_client.h"
 #include "site/marker_scan.h"
@@ -108,6 +110,13 @@ bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& b
                       totals);
     }
     return answered;
+}
+
+bool BarHasNoAlbums(const std::vector<AlbumRecord>& records, const AlbumTotals& totals) {
+    const bool listed = std::any_of(records.begin(), records.end(), [](const AlbumRecord& album) {
+        return !album.coverUrl.empty();
+    });
+    return !listed && totals.albumTotal <= 0;
 }
 
 void ScanAlbumPage(std::u16string_view text, const std::u16string& barName,

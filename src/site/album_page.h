@@ -25,6 +25,9 @@ std::int32_t AlbumPageCount(std::int32_t albumTotal);
 bool ReadAlbumPage(WebClient& client, std::int32_t page, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals);
 
+// After the bar's first page: it lists no album and states no albums, or none was stated.
+bool BarHasNoAlbums(const std::vector<AlbumRecord>& records, const AlbumTotals& totals);
+
 // Appends one record per album of the page text; totals change only when the page states them.
 void ScanAlbumPage(std::u16string_view text, const std::u16string& barName,
                    std::vector<AlbumRecord>& records, AlbumTotals& totals);

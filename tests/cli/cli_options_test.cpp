@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"风景", "--first", "3", "--page", "2"}, "excludes"},
                       UsageCase{{"风景", "--album", "2", "--first", "3"}, "--page"},
                       UsageCase{{"风景", "--resume"}, "excludes"},
+                      UsageCase{{"风景", "--retry-failed"}, "excludes"},
+                      UsageCase{{"--retry-failed", "--resume"}, "excludes"},
                       UsageCase{{"风景", "--page", "0"}, "--page"},
                       UsageCase{{"风景", "--first", "3", "--threads", "16"}, "--threads"},
                       UsageCase{{"风景", "--first", "3", "--timeout", "9"}, "--timeout"},
@@ -102,6 +104,7 @@ TEST(CliOptionsTest, TellsTheCommandAndItsValues) {
     EXPECT_EQ(page->output, OutputMode::kQuiet);
 
     EXPECT_EQ(Parse({"--resume"}).options->command, CliCommand::kResume);
+    EXPECT_EQ(Parse({"--retry-failed", "--json"}).options->command, CliCommand::kRetryFailed);
 }
 
 TEST(CliOptionsTest, RunOptionsAreTakenOnlyWhenGiven) {

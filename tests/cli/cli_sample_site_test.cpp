@@ -219,8 +219,39 @@ TEST_F(CliSampleSiteTest, PicturesThatCannotBeSavedEndWithOne) {
 TEST_F(CliSampleSiteTest, AnAlbumThePageDoesNotHaveIsAUsageError) {
     const CliProcess::Result result = Run({"风景", "--page", "1", "--album", "31"});
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_NE(result.err.find("page 1 has no album 31"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("page 1 has no album 31\nusage: vantrel-get BAR"), std::string::npos)
+        << result.err;
     EXPECT_FALSE(fs::exists(home_ / "Documents" / "vantrel" / "风景"));
+}
+
+TEST_F(CliSampleSiteTest, ABarWithoutAlbumsSaysSoAndEndsWithOne) {
+    ASSERT_TRUE(sample_forum::FindBar(u"nobar32").albums.empty());
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"nobar32", "--list"},
+                                                    {"nobar32", "--first", "5"},
+                                                    {"nobar32", "--page", "1"}}) {
+        const CliProcess::Result result = Run(command);
+        EXPECT_EQ(result.exitStatus, 1) << command[1];
+        EXPECT_EQ(result.err, "vantrel-get: 该贴吧没有相册\n") << command[1];
+    }
+}
+
+TEST_F(CliSampleSiteTest, FailedPicturesLeftAreToldAndRetryFailedFetchesThem) {
+    ASSERT_EQ(Run({"风景", "--first", "3", "--folder", "/dev/null/x"}).exitStatus, 1);
+    const CliProcess::Result resumed = Run({"--resume", "--folder", pictures_.string()});
+    EXPECT_EQ(resumed.exitStatus, 1) << "the queue is not finished";
+    EXPECT_NE(resumed.err.find("3 failed pictures are left in the queue; --retry-failed "
+                               "(重试失败的图片 in the window) fetches them again"),
+              std::string::npos)
+        << resumed.err;
+
+    const CliProcess::Result retried = Run({"--retry-failed", "--folder", pictures_.string()});
+    EXPECT_EQ(retried.exitStatus, 0) << retried.err;
+    EXPECT_NE(retried.out.find("3 pictures, 3 完成, 0 跳过, 0 失败"), std::string::npos)
+        << retried.out;
+    EXPECT_EQ(FilesBelow(pictures_).size(), 3u);
+    const CliProcess::Result done = Run({"--resume", "--folder", pictures_.string()});
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(done.err, "");
 }
 
 TEST_F(CliSampleSiteTest, JsonLinesParseAndAgreeWithTheFiles) {

@@ -5,49 +5,40 @@
 
 namespace {
 
-std::u16string Reason(StoreFault fault) {
-    switch (fault) {
-        case StoreFault::kNone:
-            return u"";
-        case StoreFault::kHeldByOther:
-            return u"another Vantrel is using it";
-        case StoreFault::kNewerVersion:
-            return u"the database was made by a newer version of Vantrel";
-        case StoreFault::kDiskFull:
-            return u"the disk is full";
-        case StoreFault::kReadOnly:
-            return u"the database or its folder cannot be written";
-        case StoreFault::kLocked:
-            return u"another program keeps the database locked";
-        case StoreFault::kInputOutput:
-            return u"the disk reported an input/output error";
-        case StoreFault::kCannotOpen:
-            return u"the database cannot be opened";
+struct FaultText {
+    StoreFault fault;
+    std::u16string_view reason;
+    // the name scripts match in --json
+    const char* problem;
+};
+
+constexpr FaultText kFaultTexts[] = {
+    {StoreFault::kNone, u"", "none"},
+    {StoreFault::kHeldByOther, u"another Vantrel is using it", "in-use"},
+    {StoreFault::kNewerVersion, u"the database was made by a newer version of Vantrel",
+     "newer-version"},
+    {StoreFault::kDiskFull, u"the disk is full", "disk-full"},
+    {StoreFault::kReadOnly, u"the database or its folder cannot be written", "read-only"},
+    {StoreFault::kLocked, u"another program keeps the database locked", "locked"},
+    {StoreFault::kInputOutput, u"the disk reported an input/output error", "io-error"},
+    {StoreFault::kCannotOpen, u"the database cannot be opened", "cannot-open"},
+};
+
+const FaultText& TextOf(StoreFault fault) {
+    for (const FaultText& text : kFaultTexts) {
+        if (text.fault == fault) {
+            return text;
+        }
     }
-    return u"";
+    return kFaultTexts[0];
 }
 
-// The names scripts match in --json.
+std::u16string Reason(StoreFault fault) {
+    return std::u16string(TextOf(fault).reason);
+}
+
 const char* ProblemName(StoreFault fault) {
-    switch (fault) {
-        case StoreFault::kNone:
-            return "none";
-        case StoreFault::kHeldByOther:
-            return "in-use";
-        case StoreFault::kNewerVersion:
-            return "newer-version";
-        case StoreFault::kDiskFull:
-            return "disk-full";
-        case StoreFault::kReadOnly:
-            return "read-only";
-        case StoreFault::kLocked:
-            return "locked";
-        case StoreFault::kInputOutput:
-            return "io-error";
-        case StoreFault::kCannotOpen:
-            return "cannot-open";
-    }
-    return "none";
+    return TextOf(fault).problem;
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ void WithModal(const std::function<void()>& action, Inspect inspect) {
     EXPECT_TRUE(seen);
 }
 
+// A 200 x 100 picture saved under name in folder.
+QString SavedPicture(const QTemporaryDir& folder, const QString& name) {
+    const QString path = QDir(folder.path()).filePath(name);
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
 class VantrelDlgTest : public MainWindowTest {};
 
 TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {
@@ -101,10 +110,7 @@ TEST_F(VantrelDlgTest, StatusTextsFromAnyThreadReachTheLine) {
 
 TEST_F(VantrelDlgTest, APreviewWithoutFileHidesThePopup) {
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("a.png"));
-    QImage picture(200, 100, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(path));
+    const QString path = SavedPicture(folder, QStringLiteral("a.png"));
     QWidget* anchor = &window_->QueueView().List();
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     window_->ShowPreview(u"说明", path.toStdU16String(), u"http://x/a.jpg", anchor, true);
@@ -116,10 +122,7 @@ TEST_F(VantrelDlgTest, APreviewWithoutFileHidesThePopup) {
 
 TEST_F(VantrelDlgTest, APreviewActionNoProgramTakesSaysSoInTheStatusLine) {
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("湖.png"));
-    QImage picture(200, 100, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(path));
+    const QString path = SavedPicture(folder, QStringLiteral("湖.png"));
     desktop_.RefuseEverything();
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
     window_->ShowPreview(u"湖", path.toStdU16String(), u"http://x/a.jpg",

@@ -205,9 +205,10 @@ void CDownloadQueueView::StartDownloads() {
     queue_->StartDownloads();
 }
 
+// The request's word first: the run's report may follow at once, and must stay the latest.
 void CDownloadQueueView::PauseDownloads() {
-    queue_->PauseDownloads();
     statusLine_.SetStatusText(u"暂停....");
+    queue_->PauseDownloads();
 }
 
 void CDownloadQueueView::ResumeDownloads() {
@@ -215,8 +216,8 @@ void CDownloadQueueView::ResumeDownloads() {
 }
 
 void CDownloadQueueView::CancelDownloads() {
-    queue_->CancelDownloads();
     statusLine_.SetStatusText(u"取消....");
+    queue_->CancelDownloads();
 }
 
 void CDownloadQueueView::ClearList() {

@@ -208,6 +208,10 @@ void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
     }
 }
 
+void CVantrelDlg::ReportHost(const HostState& state) {
+    OfferStatus(state.text, StatusFeed::Kind::Plain);
+}
+
 void CVantrelDlg::OfferStatus(const std::u16string& text, StatusFeed::Kind kind) {
     const QString line = ToQString(text);
     emit statusTextSet(line);

@@ -58,6 +58,7 @@ public:
     void ReportTransfer(const std::u16string& text) override;
     void ShowWorkerStatus(const std::u16string& text) override;
     void ReportRunEnd(const RunEnded& ended) override;
+    void ReportHost(const HostState& state) override;
     void NotifyQueueStopped() override;
     // the views' status line, queue commands and preview popup
     void SetStatusText(const std::u16string& text) override;

@@ -17,6 +17,7 @@ public:
     void ReportTransfer(const std::u16string&) override {}
     void ShowWorkerStatus(const std::u16string&) override {}
     void ReportRunEnd(const RunEnded& ended) override;
+    void ReportHost(const HostState&) override {}
     void NotifyQueueStopped() override;
 
     // Waits at most timeout for the run begun last to report its end; true once it has.

@@ -23,6 +23,7 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
       host_{rows_, monitor, control_, &policy_, journal_.get(), &albumRecords_},
       pool_(kInitialThreads, poolCapacity),
       runs_(host_, pool_, paused_, buttons_, folders) {
+    policy_.Outage().SetWorkers(static_cast<int>(kInitialThreads));
     if (store == nullptr) {
         return;
     }
@@ -56,6 +57,11 @@ void DownloadQueue::SetSink(IQueueSink* sink) {
 
 void DownloadQueue::SetThreadCount(int threadCount) {
     pool_.setThreadCount(static_cast<std::uint32_t>(threadCount));
+    policy_.Outage().SetWorkers(threadCount);
+}
+
+void DownloadQueue::SetHostProbeInterval(std::chrono::milliseconds interval) {
+    policy_.Outage().SetProbeInterval(interval);
 }
 
 int DownloadQueue::BusyCount() {

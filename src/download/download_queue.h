@@ -54,6 +54,8 @@ public:
 
     void SetSink(IQueueSink* sink);
     void SetThreadCount(int threadCount);
+    // How often a host that no worker reaches is tried again (HostOutage::kProbeInterval).
+    void SetHostProbeInterval(std::chrono::milliseconds interval);
     // Workers busy with a task; closing the window waits for none.
     int BusyCount();
 

@@ -50,6 +50,20 @@ FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whol
 
 }  // namespace
 
+// Refused, unreachable, unknown, or silent before any answer: the host, not the picture.
+bool DownloadTask::HostUnreachable(const Fetched& fetched) {
+    switch (fetched.failure.kind) {
+        case TransferFailure::Refused:
+        case TransferFailure::Unreachable:
+        case TransferFailure::UnknownHost:
+            return true;
+        case TransferFailure::TimedOut:
+            return !fetched.answered;
+        default:
+            return false;
+    }
+}
+
 std::unique_ptr<DownloadTask> DownloadTask::Claim(DownloadHost& host, QueueRows::EntryRef entry,
                                                   int sequenceNumber, std::u16string downloadFolder,
                                                   FetchMode mode, std::shared_ptr<RunTally> tally) {
@@ -104,8 +118,8 @@ void DownloadTask::run() {
     PictureFile file(folder, PictureFile::MissingFolder::Made);
     const int retries = host_.policy != nullptr ? host_.policy->Options().retries : 0;
     Fetched fetched;
-    for (int attempt = 0;; ++attempt) {
-        if (!host_.AwaitRequestSlot()) {
+    for (int attempt = 0;;) {
+        if (!AwaitHost() || !host_.AwaitRequestSlot()) {
             PutBack(before);
             return;
         }
@@ -114,13 +128,17 @@ void DownloadTask::run() {
             PutBack(before);
             return;
         }
+        if (WaitsForHost(fetched, retries)) {
+            continue;
+        }
         // only a transfer without a whole answer is retried: a whole one keeps its outcome,
         // whatever its status or type, and a file that could not be written is the disk's fault
         if (fetched.whole || attempt == retries || file.Failed()) {
             break;
         }
-        host_.rows.ShowRetry(entry, attempt + 1, retries, ElapsedSeconds(start));
-        if (!WaitBeforeRetry(attempt + 1)) {
+        ++attempt;
+        host_.rows.ShowRetry(entry, attempt, retries, ElapsedSeconds(start));
+        if (!WaitBeforeRetry(attempt)) {
             PutBack(before);
             return;
         }
@@ -167,10 +185,13 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
     // a cut or undecodable body, or one that never had a head, is never saved, so no picture
     // shows as done that is not whole
     const std::string contentType = client.FindHeader("Content-Type");
-    return {
-        status.Stopped(),          result == 0 && client.HeadArrived() && client.BodyIsComplete(),
-        ExtensionFor(contentType), client.StatusCode(),
-        client.Failure(),          contentType};
+    return {status.Stopped(),
+            result == 0 && client.HeadArrived() && client.BodyIsComplete(),
+            ExtensionFor(contentType),
+            client.StatusCode(),
+            client.HeadArrived(),
+            client.Failure(),
+            contentType};
 }
 
 bool DownloadTask::WaitBeforeRetry(int attempt) const {
@@ -184,6 +205,31 @@ std::optional<ArchiveRecord> DownloadTask::ArchivedRecord() const {
         return std::nullopt;
     }
     return host_.journal->Store().FindInArchive(entry_->Text(EntryText::PictureUrl));
+}
+
+bool DownloadTask::AwaitHost() const {
+    return host_.policy == nullptr || host_.policy->Outage().AwaitHost(host_.control, [this] {
+        return host_.StopRequested();
+    }) != HostOutage::Turn::kStopped;
+}
+
+bool DownloadTask::WaitsForHost(const Fetched& fetched, int retries) const {
+    // without retries every failure stays one, as without a policy
+    if (host_.policy == nullptr || retries == 0) {
+        return false;
+    }
+    HostOutage& outage = host_.policy->Outage();
+    if (!HostUnreachable(fetched)) {
+        if (fetched.answered && outage.Answered()) {
+            host_.control.Wake();
+            host_.monitor.ReportHost({true, u"站点已恢复连接，继续下载"});
+        }
+        return false;
+    }
+    if (outage.Unreachable()) {
+        host_.monitor.ReportHost({false, u"站点无法连接，已暂停"});
+    }
+    return outage.IsDown();
 }
 
 bool DownloadTask::SkipWhenFetched(const std::optional<ArchiveRecord>& record,

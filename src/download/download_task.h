@@ -51,6 +51,7 @@ private:
         bool whole = false;    // the body arrived whole and decoded into the file
         Extension extension;
         int statusCode = 0;
+        bool answered = false;  // a head came: the host is there, whatever it said
         FailureReason failure;  // the exchange's, when the body did not arrive whole
         std::string contentType;
     };
@@ -58,6 +59,13 @@ private:
     Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
     // The back-off before retry number attempt; false when a stop came first.
     bool WaitBeforeRetry(int attempt) const;
+    // While no worker reaches the host: until it answers or it is this task's turn to try it;
+    // false when a stop came first.
+    bool AwaitHost() const;
+    static bool HostUnreachable(const Fetched& fetched);
+    // Tells the host's outage of the try; true when the host is down and the try is to be made
+    // again without spending a retry.
+    bool WaitsForHost(const Fetched& fetched, int retries) const;
     // The archive's record of the picture, when the run skips pictures fetched before.
     std::optional<ArchiveRecord> ArchivedRecord() const;
     // Finishes the row as "跳过" with the existing file when the archive has the picture.

@@ -1,11 +1,14 @@
 #include "download/fetch_policy.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace {
 
-constexpr int kFirstDelayMs = 1000;
-constexpr int kLaterDelayMs = 4000;
+constexpr double kFirstDelayMs = 1000;
+constexpr double kGrowth = 4;
 constexpr double kJitter = 0.2;
 
 }  // namespace
@@ -28,7 +31,7 @@ StoreOptions FetchPolicy::Options() const {
 
 std::chrono::milliseconds FetchPolicy::RetryDelay(int attempt) {
     thread_local std::minstd_rand random{std::random_device{}()};
-    const int base = attempt <= 1 ? kFirstDelayMs : kLaterDelayMs;
+    const double base = kFirstDelayMs * std::pow(kGrowth, std::max(attempt, 1) - 1);
     std::uniform_real_distribution<double> spread(1 - kJitter, 1 + kJitter);
-    return std::chrono::milliseconds(static_cast<int>(base * spread(random)));
+    return std::chrono::milliseconds(static_cast<std::int64_t>(base * spread(random)));
 }

@@ -35,6 +35,13 @@ struct RunEnded {
     static constexpr std::size_t kListedFailures = 1000;
 };
 
+// Whether the picture host answers: it stopped answering every worker and the run waits for it,
+// or it answers again and the run goes on.
+struct HostState {
+    bool reachable = true;
+    std::u16string text;  // "站点无法连接，已暂停", "站点已恢复连接，继续下载"
+};
+
 // What the download queue, its runs and its tasks report to whoever shows them. Each report has a
 // type of its own, so nothing needs to read its text to know what it is. Every operation may be
 // called from any thread and must return soon.
@@ -49,6 +56,7 @@ public:
     // A worker's word as it starts a transfer ("正在下载图:…").
     virtual void ShowWorkerStatus(const std::u16string& text) = 0;
     virtual void ReportRunEnd(const RunEnded& ended) = 0;
+    virtual void ReportHost(const HostState& state) = 0;
     // A run has ended or paused and has done all it will do.
     virtual void NotifyQueueStopped() = 0;
 

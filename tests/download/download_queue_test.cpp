@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "picture_server.h"
 #include "queue_test_fixture.h"
+#include "support/closed_port.h"
 
 namespace {
 
@@ -182,6 +184,44 @@ TEST_F(DownloadQueueTest, ARunsEndCountsWhatItsOwnTasksDidAndListsItsFailures) {
     queue->RetryFailed();
     ASSERT_TRUE(WaitForStops(3));
     EXPECT_EQ(monitor.LastEnded().counts, (RunCounts{0, 0, 1}));
+}
+
+TEST_F(DownloadQueueTest, ARunWaitsForAHostNoWorkerReachesAndGoesOnWhenItAnswers) {
+    const int port = ClosedPort();
+    StoreOptions options = queue->Options();
+    options.retries = 2;
+    queue->SetOptions(options);
+    queue->SetThreadCount(2);
+    queue->SetHostProbeInterval(20ms);
+    for (int id = 1; id <= 4; ++id) {
+        queue->AddEntry(QueuedAt(PictureServer::PictureUrlAt(port, id, 3000), u"da"));
+    }
+    const auto saw = [this](const std::u16string& text) {
+        const std::vector<std::u16string> texts = monitor.StatusTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitUntil([&] { return saw(u"站点无法连接，已暂停"); }));
+    EXPECT_EQ(CountProgress(u"失败"), 0);
+    EXPECT_EQ(monitor.stops, 0) << "the run waits for the host";
+
+    PictureServer back(0ms, nullptr, port);
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_TRUE(saw(u"站点已恢复连接，继续下载"));
+    EXPECT_EQ(monitor.LastEnded().counts, (RunCounts{4, 0, 0}));
+    EXPECT_EQ(CountProgress(u"完成"), 4);
+}
+
+TEST_F(DownloadQueueTest, WithoutRetriesAnUnreachableHostFailsItsPictures) {
+    const int port = ClosedPort();
+    queue->SetThreadCount(2);
+    for (int id = 1; id <= 3; ++id) {
+        queue->AddEntry(QueuedAt(PictureServer::PictureUrlAt(port, id, 3000), u"da"));
+    }
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(monitor.LastEnded().counts, (RunCounts{0, 0, 3}));
+    EXPECT_EQ(monitor.LastEnded().failures[0].reason.kind, TransferFailure::Refused);
 }
 
 TEST_F(DownloadQueueTest, RunsOpenTheFoldersTheirFilesWentToInsideTheDownloadFolder) {

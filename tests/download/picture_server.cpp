@@ -43,12 +43,15 @@ std::string ReadHead(int fd) {
 
 }  // namespace
 
-PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock, Gate* hold)
+PictureServer::PictureServer(std::chrono::milliseconds pausePerBlock, Gate* hold, int port)
     : pause_(pausePerBlock), hold_(hold) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(listener_, 128) != 0 ||
@@ -76,7 +79,11 @@ std::string PictureServer::PictureBytes(int id, std::size_t size) {
 }
 
 std::u16string PictureServer::PictureUrl(int id, std::size_t size) const {
-    const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/p/" +
+    return PictureUrlAt(port_, id, size);
+}
+
+std::u16string PictureServer::PictureUrlAt(int port, int id, std::size_t size) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/p/" +
                             std::to_string(id) + "/" + std::to_string(size);
     return std::u16string(url.begin(), url.end());
 }

@@ -15,17 +15,19 @@
 // between them; "GET /r/<id>/<size>" resets the connection at the first request of its path and
 // then answers as /p does; "GET /h/<id>/<size>" answers as /p does but as text/html. Serves many
 // connections at once; the destructor stops it. With a gate, every answer waits until the gate
-// opens (the request is counted before).
+// opens (the request is counted before). With a port it listens there, so a host that was down
+// comes back where the queue's addresses point.
 class PictureServer {
 public:
     explicit PictureServer(std::chrono::milliseconds pausePerBlock = std::chrono::milliseconds(0),
-                           Gate* hold = nullptr);
+                           Gate* hold = nullptr, int port = 0);
     PictureServer(const PictureServer&) = delete;
     PictureServer& operator=(const PictureServer&) = delete;
     ~PictureServer();
 
     static std::string PictureBytes(int id, std::size_t size);
     std::u16string PictureUrl(int id, std::size_t size) const;
+    static std::u16string PictureUrlAt(int port, int id, std::size_t size);
     // The /r and /h addresses of the same picture.
     std::u16string ResettingUrl(int id, std::size_t size) const;
     std::u16string PageUrl(int id, std::size_t size) const;

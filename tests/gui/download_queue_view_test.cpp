@@ -34,6 +34,7 @@
 #include "skin/line_color_list_ctrl.h"
 #include "skin/norm_tab_ctrl.h"
 #include "skin/skinned_message_box.h"
+#include "support/closed_port.h"
 #include "support/scripted_server.h"
 #include "views/image_dlg.h"
 #include "views/progress_delegate.h"
@@ -514,6 +515,42 @@ TEST_F(QueueViewTest, ARunWhereEveryPictureFailedSaysSoAndLogsWhy) {
     EXPECT_EQ(
         desktop_.Calls(),
         (std::vector<FakeDesktopServices::Call>{{"open", window_->Log().Path().toStdU16String()}}));
+}
+
+TEST_F(QueueViewTest, ASiteNoWorkerReachesPausesTheRunUntilItAnswers) {
+    const int port = ClosedPort();
+    StoreOptions options = View().Queue().Options();
+    options.retries = 2;
+    View().ApplyOptions(options);
+    window_->SetThreadCount(2);
+    View().Queue().SetHostProbeInterval(std::chrono::milliseconds(20));
+    for (int i = 1; i <= 3; ++i) {
+        const std::u16string url =
+            u"http://127.0.0.1:" + QString::number(port).toStdU16String() + PicturePath(i);
+        window_->AddDownload(
+            QueuedAt(url, u"图片 " + QString::number(i).toStdU16String(), kAlbum, kBar));
+    }
+    Model().Flush();
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    Press("开始下载");
+    ASSERT_TRUE(
+        WaitFor([&] { return StatusText(*window_) == QStringLiteral("站点无法连接，已暂停"); }));
+    Model().Flush();
+    EXPECT_EQ(RowsReading(QStringLiteral("失败")), 0) << "no picture fails while the site is away";
+    EXPECT_TRUE(Enabled("取消"));
+    SaveScreenshot(*window_, QStringLiteral("queue_site_unreachable"));
+
+    ScriptedServer back(port);
+    for (int i = 0; i < 3; ++i) {
+        back.AddReply(PictureReply(picture_, 1, {}));
+    }
+    ASSERT_TRUE(WaitFor([&] { return StatusShown("下载完毕"); }));
+    EXPECT_TRUE(status_->Saw(QStringLiteral("站点已恢复连接，继续下载")));
+    ASSERT_TRUE(
+        WaitFor([&] { return StatusText(*window_).startsWith(QStringLiteral("下载完毕")); }));
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕：完成 3，跳过 0，失败 0"));
+    Model().Flush();
+    EXPECT_TRUE(AllDone());
 }
 
 TEST_F(QueueViewTest, ThePreviewFollowsTheRowUnderThePointerAndGoesWithIt) {

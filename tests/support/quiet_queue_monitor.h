@@ -13,6 +13,7 @@ public:
     void ReportTransfer(const std::u16string& text) override { SetStatusText(text); }
     void ShowWorkerStatus(const std::u16string& text) override { SetStatusText(text); }
     void ReportRunEnd(const RunEnded& ended) override { SetStatusText(ended.text); }
+    void ReportHost(const HostState& state) override { SetStatusText(state.text); }
     void NotifyQueueStopped() override {}
 
     virtual void SetStatusText(const std::u16string&) {}

@@ -33,7 +33,8 @@ public:
         bool readRequest = true;  // false: play the reply at once; no request is recorded
     };
 
-    ScriptedServer();
+    // On an ephemeral port, or on port: a peer that was down comes back where it was.
+    explicit ScriptedServer(int port = 0);
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
     ~ScriptedServer();

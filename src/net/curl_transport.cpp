@@ -112,8 +112,9 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
             if (more == nullptr) {
                 throw std::bad_alloc();
             }
-            headers.release();
-            headers.reset(more);
+            if (headers == nullptr) {
+                headers.reset(more);  // later appends answer the same head
+            }
         }
         if (address.empty()) {
             failure_ = {TransferFailure::Other, 0, "not an address"};

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr long kDay = 24 * 60 * 60;
+constexpr long kDay = 24L * 60 * 60;
 
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -99,8 +99,8 @@ std::string Pem(EVP_PKEY* key) {
 
 struct LoopbackAuthority::Keys {
     Key rootKey = NewKey();
-    Cert root = Make({"Vantrel loopback authority", nullptr, -kDay, 30 * kDay}, rootKey.get(), nullptr,
-                     nullptr);
+    Cert root = Make({"Vantrel loopback authority", nullptr, -kDay, 30 * kDay}, rootKey.get(),
+                     nullptr, nullptr);
     Key intermediateKey = NewKey();
     Cert intermediate = Make({"Vantrel loopback intermediate", nullptr, -kDay, 30 * kDay},
                              intermediateKey.get(), root.get(), rootKey.get());

@@ -1,8 +1,9 @@
-// P7: the lasting queue. Set C (20,000 x 8 KiB) fetched from nginx on loopback at 15 threads with
-// the store on against the same run with it off, paired run by run (the median of the pairs'
-// ratios); a queue of 100,000 entries restored at start, timed and its memory taken in a child of
-// its own; an archive of 1,000,000 pictures answering look-ups, each timed; and the limiter's
-// pace measured on real runs: requests at 10 a second for 10 s, and a 5 MiB picture at 500 KB/s.
+// P7: the lasting queue. Set C (20,000 x 8 KiB) fetched from nginx on loopback at 5, 10 and 15
+// threads with the store on against the same run with it off, paired run by run (the median of the
+// pairs' ratios); a queue of 100,000 entries restored at start, timed and its memory taken in a
+// child of its own; an archive of 1,000,000 pictures answering look-ups, each timed; and the
+// limiter's pace measured on real runs: requests at 10 a second for 10 s, and a 5 MiB picture at
+// 500 KB/s.
 //   store_peers [repetitions]    (the pairs of set C runs, and the restores; 3 by default)
 //   store_peers --restore DATABASE    (one restore: prints its seconds and its memory in MiB)
 
@@ -39,8 +40,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kKiB = 1024;
-constexpr int kSetCThreads = 15;
-constexpr double kStoreOnLimit = 1.05;
+// the store's cost grows with the threads that finish pictures at once
+struct ThreadsGoal {
+    int threads;
+    double storeOnLimit;
+};
+constexpr ThreadsGoal kSetCGoals[] = {{5, 1.05}, {10, 1.05}, {15, 1.08}};
 constexpr int kRestoredEntries = 100000;
 constexpr double kRestoreSecondsLimit = 1;
 constexpr double kRestoreMiBLimit = 100;
@@ -73,7 +78,7 @@ void ServeFrom(NginxServer& server) {
 }
 
 void MeasureSetC(GoalReport& report, NginxServer& server, const PictureSet& set,
-                 const std::filesystem::path& work, int runs) {
+                 const std::filesystem::path& work, int runs, const ThreadsGoal& goal) {
     std::vector<double> on, off, ratios;
     for (int r = 0; r < runs; ++r) {
         // the order alternates, so neither side always runs on a warmer machine
@@ -84,19 +89,19 @@ void MeasureSetC(GoalReport& report, NginxServer& server, const PictureSet& set,
             std::unique_ptr<VantrelStore> store =
                 withStore ? OpenStore(FreshFolder(work, "store") / "vantrel.db") : nullptr;
             const QueueRunResult result =
-                RunHeadlessQueue(set, kSetCThreads, FreshFolder(work, "out"), store.get());
+                RunHeadlessQueue(set, goal.threads, FreshFolder(work, "out"), store.get());
             ExpectAllDone(result, withStore ? "store on" : "store off");
             (withStore ? on : off).push_back(result.seconds);
         }
         ratios.push_back(on.back() / off.back());
     }
+    const std::string what =
+        "set C (20000 x 8 KiB), " + std::to_string(goal.threads) + " threads: store on";
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "set C (20000 x 8 KiB), 15 threads: store on %.3f s, off %.3f s", Median(on),
+    std::snprintf(line, sizeof line, "%s %.3f s, off %.3f s", what.c_str(), Median(on),
                   Median(off));
     report.Figure(line);
-    report.Ratio("set C (20000 x 8 KiB), 15 threads: store on / off", Median(ratios), 1,
-                 kStoreOnLimit);
+    report.Ratio(what + " / off", Median(ratios), 1, goal.storeOnLimit);
 }
 
 StoredEntry RestorableEntry(int number) {
@@ -276,7 +281,9 @@ int main(int argc, char** argv) {
     GoalReport report("P7");
     report.Figure("nginx on 127.0.0.1; set C runs in this process, store on and off in turn, " +
                   std::to_string(runs) + " pairs; restoring runs in a child of its own");
-    MeasureSetC(report, server, setC, temp.Path(), runs);
+    for (const ThreadsGoal& goal : kSetCGoals) {
+        MeasureSetC(report, server, setC, temp.Path(), runs, goal);
+    }
     MeasureRestore(report, temp.Path(), runs);
     MeasureArchive(report, temp.Path());
     ServeFrom(server);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,7 +64,9 @@ bool Accepts(int port) {
 }
 
 void WriteConfig(const std::filesystem::path& file, const std::filesystem::path& root,
-                 const std::filesystem::path& work, const std::vector<int>& ports) {
+                 const std::filesystem::path& work, const std::vector<int>& ports,
+                 const NginxServer::Options& options) {
+    const bool tls = !options.certificateFile.empty();
     const std::string w = work.string();
     std::ofstream out(file, std::ios::trunc);
     out << "daemon off;\n"
@@ -79,7 +82,8 @@ void WriteConfig(const std::filesystem::path& file, const std::filesystem::path&
            "  default_type application/octet-stream;\n"
            "  sendfile on;\n"
            "  tcp_nopush on;\n"
-           "  keepalive_timeout 0;\n"
+        << (options.keepAlive ? "  keepalive_timeout 60;\n  keepalive_requests 1000000;\n"
+                              : "  keepalive_timeout 0;\n")
         << "  client_body_temp_path " << w << "/client_body;\n"
         << "  proxy_temp_path " << w << "/proxy;\n"
         << "  fastcgi_temp_path " << w << "/fastcgi;\n"
@@ -87,7 +91,12 @@ void WriteConfig(const std::filesystem::path& file, const std::filesystem::path&
         << "  scgi_temp_path " << w << "/scgi;\n"
         << "  server {\n";
     for (int port : ports) {
-        out << "    listen 127.0.0.1:" << port << " backlog=4096;\n";
+        out << "    listen 127.0.0.1:" << port << (tls ? " ssl" : "") << " backlog=4096;\n";
+    }
+    if (tls) {
+        out << "    ssl_protocols TLSv1.3;\n"
+            << "    ssl_certificate " << options.certificateFile << ";\n"
+            << "    ssl_certificate_key " << options.keyFile << ";\n";
     }
     out << "    root " << root.string() << ";\n"
         << "  }\n"
@@ -97,7 +106,12 @@ void WriteConfig(const std::filesystem::path& file, const std::filesystem::path&
 }  // namespace
 
 NginxServer::NginxServer(const std::filesystem::path& root, const std::filesystem::path& workFolder,
-                         int portCount) {
+                         int portCount)
+    : NginxServer(root, workFolder, portCount, Options{}) {}
+
+NginxServer::NginxServer(const std::filesystem::path& root, const std::filesystem::path& workFolder,
+                         int portCount, Options options)
+    : options_(std::move(options)) {
     std::filesystem::create_directories(workFolder);
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
         if (TryStart(root, workFolder, portCount)) {
@@ -113,7 +127,8 @@ NginxServer::~NginxServer() {
 }
 
 std::string NginxServer::BaseUrl(int index) const {
-    return "http://127.0.0.1:" + std::to_string(ports_.at(static_cast<std::size_t>(index)));
+    return (options_.certificateFile.empty() ? "http" : "https") + std::string("://127.0.0.1:") +
+           std::to_string(ports_.at(static_cast<std::size_t>(index)));
 }
 
 std::string NginxServer::NextBaseUrl() {
@@ -125,7 +140,7 @@ bool NginxServer::TryStart(const std::filesystem::path& root,
                            const std::filesystem::path& workFolder, int portCount) {
     ports_ = UnusedPorts(portCount);
     const std::filesystem::path config = workFolder / "nginx.conf";
-    WriteConfig(config, root, workFolder, ports_);
+    WriteConfig(config, root, workFolder, ports_, options_);
     const std::string prefix = workFolder.string() + "/";
     const std::string errorLog = workFolder.string() + "/error.log";
     const std::string configText = config.string();

@@ -155,7 +155,6 @@ void CurlTransport::Reset() {
 
 bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocation,
                             const CurlRoute& route) {
-    caCertFile_ = route.caCertFile.empty() ? nullptr : route.caCertFile.c_str();
     const long bound =
         sink_ != nullptr ? long{INT_MAX} : static_cast<long>(HttpClient::kMaxPageBytes);
     bool set = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -188,9 +187,8 @@ bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocat
     SetTrickleRule(easy, readTimeoutMs_);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlTransport::OnTlsContext);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
-    if (caCertFile_ != nullptr) {
-        // the store a connection trusts is built anew, so the extra file joins only this one's
-        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    if (!route.caCertFile.empty() && !TrustBesideTheSystem(easy, route.caCertFile)) {
+        return false;
     }
     if (!route.proxyUrl.empty() &&
         curl_easy_setopt(easy, CURLOPT_PROXY, route.proxyUrl.c_str()) != CURLE_OK) {
@@ -318,11 +316,16 @@ CURLcode CurlTransport::OnTlsContext(CURL*, void* context, void* self) {
     // libcurl takes a close without close_notify for an end all the same: the alert is watched
     SSL_CTX_set_msg_callback(tls, &CurlTransport::OnTlsMessage);
     SSL_CTX_set_msg_callback_arg(tls, self);
-    const char* file = static_cast<CurlTransport*>(self)->caCertFile_;
-    if (file != nullptr && X509_STORE_load_file(SSL_CTX_get_cert_store(tls), file) != 1) {
-        return CURLE_SSL_CACERT_BADFILE;
-    }
     return CURLE_OK;
+}
+
+bool CurlTransport::TrustBesideTheSystem(CURL* easy, const std::string& file) {
+    // the system's store stays as the directory of its certificates, looked up one by one, so
+    // a connection reads only the extra file whole and not the system's hundreds
+    const char* systemFolder = curl_version_info(CURLVERSION_NOW)->capath;
+    return curl_easy_setopt(easy, CURLOPT_CAINFO, file.c_str()) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_CAPATH,
+                            systemFolder != nullptr ? systemFolder : "/etc/ssl/certs") == CURLE_OK;
 }
 
 void CurlTransport::OnTlsMessage(int written, int, int type, const void* data, std::size_t size,

@@ -73,6 +73,8 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static CURLcode OnTlsContext(CURL* easy, void* context, void* self);
+    // The certificates of file are trusted as well as the system's.
+    static bool TrustBesideTheSystem(CURL* easy, const std::string& file);
     static void OnTlsMessage(int written, int version, int type, const void* data, std::size_t size,
                              SSL* tls, void* self);
     static bool OverTls(CURL* easy);
@@ -89,7 +91,6 @@ private:
     IBodySink* sink_ = nullptr;
     int connectTimeoutMs_ = 30000;
     int readTimeoutMs_ = 30000;
-    const char* caCertFile_ = nullptr;
 
     HeaderList responseHeaders_;
     ReceiveBuffer body_;

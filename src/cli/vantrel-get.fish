@@ -19,6 +19,7 @@ complete -c vantrel-get -l rate -x -d 'Requests per second, 0 for no limit'
 complete -c vantrel-get -l limit-rate -x -d 'Total bandwidth in KB/s, 0 for no limit'
 complete -c vantrel-get -l no-skip -d 'Fetch pictures already fetched again'
 complete -c vantrel-get -l write-info -d 'Write album.json into every album folder filled'
+complete -c vantrel-get -l wait -d 'Wait while another Vantrel uses the queue'
 complete -c vantrel-get -l forum -x -d "The forum's address, http:// or https://"
 complete -c vantrel-get -l images -x -d "The image host's address"
 complete -c vantrel-get -l proxy -x -d 'Proxy, http:// or socks5://'

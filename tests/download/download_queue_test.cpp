@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "picture_server.h"
 #include "queue_test_fixture.h"
@@ -28,11 +32,14 @@ protected:
     std::u16string BarFolder(const std::u16string& bar = u"bar") const {
         return folder.Text() + u"/" + bar;
     }
-    // Every row done and every picture fetched exactly once, whole.
-    void ExpectAllArrivedOnce(std::size_t size) {
+    // Every row done and every picture fetched exactly once, whole, beside the other files named.
+    void ExpectAllArrivedOnceBeside(std::size_t size, const std::vector<std::string>& others) {
         const std::size_t rows = queue->RowCount();
         EXPECT_EQ(CountProgress(u"完成"), static_cast<int>(rows));
-        EXPECT_EQ(folder.Files().size(), rows);
+        EXPECT_EQ(folder.Files().size(), rows + others.size());
+        for (const std::string& other : others) {
+            EXPECT_TRUE(std::filesystem::exists(folder.Path() / other)) << other;
+        }
         for (const auto& [path, times] : server->Requests()) {
             EXPECT_EQ(times, 1) << path;
         }
@@ -45,6 +52,7 @@ protected:
                 << row;
         }
     }
+    void ExpectAllArrivedOnce(std::size_t size) { ExpectAllArrivedOnceBeside(size, {}); }
 
     std::unique_ptr<PictureServer> server = std::make_unique<PictureServer>();
 };
@@ -103,6 +111,32 @@ TEST_F(DownloadQueueTest, OneStartFetchesEveryEntryPastThePoolsCapacity) {
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(LastReport(), u"下载完毕");
     ExpectAllArrivedOnce(3000);
+}
+
+TEST_F(DownloadQueueTest, WriteInfoRecordsEveryPictureOfTheRunBesideThem) {
+    queue->SetThreadCount(15);
+    StoreOptions options = queue->Options();
+    options.writeInfo = true;
+    queue->SetOptions(options);
+    for (int id = 1; id <= 40; ++id) {
+        QueuedPicture queued = QueuedAt(server->PictureUrl(id, 3000), u"da");
+        queued.albumId = u"77";
+        queue->AddEntry(queued);
+    }
+    queue->StartDownloads();
+    ASSERT_TRUE(WaitForStops(1));
+    ExpectAllArrivedOnceBeside(3000, {"bar/album/album.json"});
+    const nlohmann::json record =
+        nlohmann::json::parse(TempFolder::Read(folder.Path() / "bar" / "album" / "album.json"));
+    EXPECT_EQ(record["id"], "77");
+    ASSERT_EQ(record["pictures"].size(), 40u);
+    std::set<std::string> files;
+    for (const nlohmann::json& picture : record["pictures"]) {
+        files.insert(picture["file"].get<std::string>());
+        EXPECT_EQ(picture["size"], 3000);
+    }
+    EXPECT_EQ(files.size(), 40u);
+    EXPECT_TRUE(files.contains("40.da.jpg"));
 }
 
 TEST_F(DownloadQueueTest, PauseWhileThePoolIsFullLeavesTheRestForTheNextStart) {

@@ -42,9 +42,11 @@ void QueueFollower::RunBegins() {
 }
 
 bool QueueFollower::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_.viewport() && event->type() == QEvent::Wheel) {
+    // the type first: while the list is being destroyed its viewport may already be gone, and
+    // neither a wheel nor a key comes then
+    if (event->type() == QEvent::Wheel && watched == list_.viewport()) {
         heldOff_ = true;
-    } else if (watched == &list_ && event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && watched == &list_) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Up:
             case Qt::Key_Down:

@@ -185,6 +185,14 @@ public:
         return QAccessible::accessibleInterface(found->second);
     }
 
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return child(Bar()->tabAt(Bar()->mapFromGlobal(QPoint(x, y))));
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        return Bar()->hasFocus() ? child(Bar()->currentIndex()) : nullptr;
+    }
+
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (const auto& [index, id] : tabs_) {
             if (QAccessible::accessibleInterface(id) == child) {

@@ -103,6 +103,12 @@ TEST_F(WindowAccessTest, TheWindowIsAFrameWithNamedPagesAndFieldsNamedByTheirLab
     QAccessibleInterface* frame = Accessible(window_.get());
     EXPECT_EQ(frame->role(), QAccessible::Window);
     EXPECT_FALSE(Accessible(&window_->Tabs())->text(QAccessible::Name).isEmpty());
+    QTabBar* bar = window_->Tabs().tabBar();
+    const QPoint queueTab = bar->mapToGlobal(bar->tabRect(CVantrelDlg::kQueueTab).center());
+    QAccessibleInterface* pointed = Accessible(bar)->childAt(queueTab.x(), queueTab.y());
+    ASSERT_NE(pointed, nullptr);
+    EXPECT_EQ(pointed->role(), QAccessible::PageTab);
+    EXPECT_EQ(pointed->text(QAccessible::Name), QStringLiteral("下载队列"));
 
     QComboBox* barName = window_->AlbumView().findChild<QComboBox*>();
     ASSERT_NE(barName, nullptr);

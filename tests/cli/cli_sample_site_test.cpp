@@ -224,6 +224,17 @@ TEST_F(CliSampleSiteTest, AnAlbumThePageDoesNotHaveIsAUsageError) {
     EXPECT_FALSE(fs::exists(home_ / "Documents" / "vantrel" / "风景"));
 }
 
+TEST_F(CliSampleSiteTest, AOneKeyRunTakesTheBarNameAsTyped) {
+    ASSERT_FALSE(sample_forum::FindBar(u"\u3000风景").albums.empty());
+    const CliProcess::Result result =
+        Run({"\u3000风景", "--first", "1", "--folder", pictures_.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::map<std::string, std::string> files = FilesBelow(pictures_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files.begin()->first.starts_with((pictures_ / "\u3000风景/").string()))
+        << files.begin()->first;
+}
+
 TEST_F(CliSampleSiteTest, ABarWithoutAlbumsSaysSoAndEndsWithOne) {
     ASSERT_TRUE(sample_forum::FindBar(u"nobar32").albums.empty());
     for (const std::vector<std::string>& command : {std::vector<std::string>{"nobar32", "--list"},

@@ -14,6 +14,18 @@ namespace {
 
 constexpr auto kRedownloadDelay = std::chrono::seconds(1);
 
+std::u16string RunEndText(RunEnd end) {
+    switch (end) {
+        case RunEnd::Cancelled:
+            return u"下载取消";
+        case RunEnd::Paused:
+            return u"下载暂停";
+        case RunEnd::Done:
+            break;
+    }
+    return u"下载完毕";
+}
+
 bool IsWaiting(const DownloadEntry& entry) {
     return entry.State() == EntryState::Waiting;
 }
@@ -284,9 +296,9 @@ void DownloadRuns::ReportEnd(const std::u16string& folderToOpen, const RunTally&
     host_.SaveProgress();
     const bool cancelled = host_.control.IsCancelRequested();
     const bool paused = !cancelled && host_.control.IsPauseRequested();
-    RunEnded ended = cancelled ? RunEnded{RunEnd::Cancelled, u"下载取消"}
-                     : paused  ? RunEnded{RunEnd::Paused, u"下载暂停"}
-                               : RunEnded{RunEnd::Done, u"下载完毕"};
+    RunEnded ended;
+    ended.end = cancelled ? RunEnd::Cancelled : paused ? RunEnd::Paused : RunEnd::Done;
+    ended.text = RunEndText(ended.end);
     ended.counts = tally.Counts();
     ended.failures = tally.Failures();
     host_.monitor.ReportRunEnd(ended);

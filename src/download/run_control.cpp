@@ -23,11 +23,16 @@ void RunControl::Raise(std::atomic<bool>& flag) {
 }
 
 void RunControl::Wake() {
+    bool waited = false;
     {
         const std::lock_guard lock(mutex_);
         ++generation_;
+        waited = waiters_ > 0;
     }
-    woken_.notify_all();
+    // most changes come while no run waits: a task ending, room freeing in a pool nobody fills
+    if (waited) {
+        woken_.notify_all();
+    }
 }
 
 std::uint64_t RunControl::Generation() {
@@ -39,11 +44,15 @@ bool RunControl::AwaitWake(std::uint64_t seen,
                            const std::chrono::steady_clock::time_point* deadline) {
     std::unique_lock lock(mutex_);
     const auto woken = [&] { return generation_ != seen; };
+    ++waiters_;
+    bool inTime = true;
     if (deadline == nullptr) {
         woken_.wait(lock, woken);
-        return true;
+    } else {
+        inTime = woken_.wait_until(lock, *deadline, woken);
     }
-    return woken_.wait_until(lock, *deadline, woken);
+    --waiters_;
+    return inTime;
 }
 
 bool RunControl::WaitUntil(const std::function<bool()>& ready, const std::function<bool()>& stop) {

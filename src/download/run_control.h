@@ -45,4 +45,5 @@ private:
     std::condition_variable woken_;
     // counts the Wake calls: a wait that saw one number sleeps only until it changes
     std::uint64_t generation_ = 0;
+    int waiters_ = 0;
 };

@@ -173,8 +173,11 @@ void ThreadPool::tellChange() {
 }
 
 void ThreadPool::notifyIfIdle() {
+    if ((!changeListener_ && idleWaiters_ == 0) || !idle()) {
+        return;
+    }
     tellChange();
-    if (idleWaiters_ > 0 && idle()) {
+    if (idleWaiters_ > 0) {
         becameIdle_.notify_all();
     }
 }
@@ -182,6 +185,7 @@ void ThreadPool::notifyIfIdle() {
 void ThreadPool::moveQueuedInto(std::vector<IMonitor*>& tasks) {
     std::lock_guard lock(mutex_);
     tasks = takeAllQueued();
+    tellChange();
     notifyIfIdle();
 }
 
@@ -196,6 +200,7 @@ bool ThreadPool::remove(IMonitor* task) {
     } else {
         queue_.erase(found);
     }
+    tellChange();
     notifyIfIdle();
     return true;
 }
@@ -243,10 +248,13 @@ void ThreadPool::abandonWorker(Worker* worker) {
     notifyIfIdle();
 }
 
-bool ThreadPool::enqueue(IMonitor* task, std::int64_t created) {
+std::size_t ThreadPool::queueLimit() const {
     const std::uint32_t threadCount = threadCount_.load();
-    const std::size_t limit = capacity_ > threadCount ? capacity_ - threadCount : 0;
-    if (!queue_.empty() && queue_.size() >= limit) {
+    return capacity_ > threadCount ? capacity_ - threadCount : 0;
+}
+
+bool ThreadPool::enqueue(IMonitor* task, std::int64_t created) {
+    if (!queue_.empty() && queue_.size() >= queueLimit()) {
         return false;
     }
     insertByCreationTime(task, created);
@@ -323,9 +331,12 @@ IMonitor* ThreadPool::takeNextOrLeave(Worker& worker) {
 }
 
 IMonitor* ThreadPool::takeFront(Worker& worker) {
+    const bool wasFull = queue_.size() >= queueLimit();
     worker.currentTask_ = queue_.front();
     queue_.pop_front();
-    tellChange();
+    if (wasFull) {
+        tellChange();
+    }
     return worker.currentTask_;
 }
 

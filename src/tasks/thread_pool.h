@@ -50,9 +50,9 @@ public:
     bool waitUntilIdle(std::chrono::milliseconds timeout);
     // Whether no task is queued and no worker holds one, or no worker is alive, now.
     bool isIdle();
-    // Called whenever a task leaves the queue or a worker lets go of one or leaves: room may have
-    // freed or the pool become idle. It is called under the pool's lock and must not call the
-    // pool. Set it before the first task is offered.
+    // Called whenever room frees in a full queue or the pool becomes idle (and when tasks are
+    // taken out of the queue). It is called under the pool's lock and must not call the pool. Set
+    // it before the first task is offered.
     void setChangeListener(std::function<void()> listener);
     // Replaces the list's content with the queued tasks, in queue order, and empties the queue.
     void moveQueuedInto(std::vector<IMonitor*>& tasks);
@@ -68,6 +68,8 @@ private:
     Worker* createWorker(IMonitor* initialTask);
     void startWorker(Worker* worker);
     void abandonWorker(Worker* worker);
+    // How many tasks the queue holds at most beside the workers' own.
+    std::size_t queueLimit() const;
     bool enqueue(IMonitor* task, std::int64_t created);
     void dropBack();
     void insertByCreationTime(IMonitor* task, std::int64_t created);

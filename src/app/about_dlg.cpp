@@ -10,7 +10,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CGrayDialogEx(parent) {
     setWindowTitle(QStringLiteral("Vantrel"));
-    setAccessibleName(QStringLiteral("关于Vantrel"));
+    setAccessibleName(tr("关于Vantrel"));
 
     auto* banner = new QLabel(this);
     banner->setPixmap(QPixmap(QStringLiteral(":/images/about_banner.png")));
@@ -20,10 +20,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CGrayDialogEx(parent) {
     icon->setPixmap(QPixmap(QStringLiteral(":/app/vantrel.png"))
                         .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setAccessibleName(QStringLiteral("Vantrel"));
-    auto* version = new QLabel(QStringLiteral("Vantrel，V2.0 版"), this);
+    auto* version = new QLabel(tr("Vantrel，V2.0 版"), this);
     version->setObjectName(QStringLiteral("version"));
 
-    auto* ok = new CNormButton(QStringLiteral("确定"), this);
+    auto* ok = new CNormButton(tr("确定"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

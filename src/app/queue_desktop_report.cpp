@@ -49,11 +49,12 @@ void QueueDesktopReport::RunEnds(bool seen) {
         return;
     }
     // this run's pictures, not the whole queue's, with those skipped apart from those fetched
-    notices_.Notify(u"下载结束", BarsText() + QStringLiteral("完成 %1 张，跳过 %2 张，失败 %3 张")
-                                                  .arg(counted_.done)
-                                                  .arg(counted_.skipped)
-                                                  .arg(counted_.failed)
-                                                  .toStdU16String());
+    notices_.Notify(tr("下载结束").toStdU16String(),
+                    BarsText() + tr("完成 %1 张，跳过 %2 张，失败 %3 张")
+                                     .arg(counted_.done)
+                                     .arg(counted_.skipped)
+                                     .arg(counted_.failed)
+                                     .toStdU16String());
 }
 
 QueueDesktopReport::Tally QueueDesktopReport::CountRows() const {
@@ -85,9 +86,10 @@ std::u16string QueueDesktopReport::BarsText() {
     if (bars_.empty()) {
         return {};
     }
-    std::u16string text = u"贴吧：";
+    std::u16string text = tr("贴吧：").toStdU16String();
+    const std::u16string separator = tr("、").toStdU16String();
     for (std::size_t i = 0; i < bars_.size(); ++i) {
-        text += (i == 0 ? u"" : u"、") + bars_[i];
+        text += (i == 0 ? std::u16string() : separator) + bars_[i];
     }
     return text + u"\n";
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,14 +37,15 @@ QString RunLog::EntryText(const QString& runLine, const RunEnded& ended,
                           const QDateTime& at) const {
     QString text = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + runLine + u'\n';
     for (const RunFailure& failure : ended.failures) {
-        text += QStringLiteral("  失败 [%1] %2  %3  %4\n")
+        text += QCoreApplication::translate("RunLog", "  失败 [%1] %2  %3  %4\n")
                     .arg(failure.sequenceNumber)
                     .arg(ToQString(failure.description), ToQString(failure.pictureUrl),
                          FailureText(failure.reason));
     }
     const int unlisted = ended.counts.failed - int(ended.failures.size());
     if (unlisted > 0) {
-        text += QStringLiteral("  另有 %1 张失败的图片未列出\n").arg(unlisted);
+        text +=
+            QCoreApplication::translate("RunLog", "  另有 %1 张失败的图片未列出\n").arg(unlisted);
     }
     return text;
 }

@@ -10,6 +10,7 @@
 #include "net/network_options.h"
 #include "platform/dbus_desktop_notices.h"
 #include "platform/qt_desktop_services.h"
+#include "platform/ui_translation.h"
 #include "settings/ensure_folder.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
@@ -27,6 +28,7 @@ bool CVantrelApp::StartNetwork() {
 }
 
 int CVantrelApp::InitInstance() {
+    InstallUiTranslation(application_, UiLanguageOfEnvironment());
     ApplyVantrelStyle(application_);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     QApplication::setDesktopFileName(QStringLiteral("vantrel"));

@@ -1,6 +1,7 @@
 #include "app/vantrel_dlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QIcon>
 #include <QKeyEvent>
@@ -38,6 +39,19 @@ constexpr int kSideMargin = 10;
 constexpr int kBottomBand = 25;
 constexpr int kStatusHeight = 22;
 
+// The core's words for a run's end, in the window's language.
+QString RunEndText(RunEnd end) {
+    switch (end) {
+        case RunEnd::Done:
+            break;
+        case RunEnd::Paused:
+            return QCoreApplication::translate("CVantrelDlg", "下载暂停");
+        case RunEnd::Cancelled:
+            return QCoreApplication::translate("CVantrelDlg", "下载取消");
+    }
+    return QCoreApplication::translate("CVantrelDlg", "下载完毕");
+}
+
 }  // namespace
 
 CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStore* store,
@@ -60,7 +74,7 @@ CVantrelDlg::CVantrelDlg(IDesktopServices& desktop, QWidget* parent, VantrelStor
     status_ = new CNormStatic(QString(), this);
     status_->setObjectName(QStringLiteral("statusLine"));
     // no accessible name of its own: a screen reader reads and announces the text, as for labels
-    status_->setAccessibleDescription(QStringLiteral("状态"));
+    status_->setAccessibleDescription(tr("状态"));
     status_->setIndent(kSideMargin);
 
     preview_ = new CImageDlg(desktop);
@@ -98,16 +112,16 @@ CVantrelDlg::~CVantrelDlg() {
 
 void CVantrelDlg::CreateMenu() {
     menu_ = new QMenuBar(this);
-    menu_->setAccessibleName(QStringLiteral("菜单"));
-    QMenu* downloads = menu_->addMenu(QStringLiteral("下载操作(&D)"));
-    downloads->addAction(QStringLiteral("退出"), this, &CVantrelDlg::RequestClose);
-    QMenu* options = menu_->addMenu(QStringLiteral("选项设置(&O)"));
-    options->addAction(QStringLiteral("基本设置"), this, &CVantrelDlg::OpenBasicSettings);
-    options->addAction(QStringLiteral("高级设置"), this, &CVantrelDlg::OpenAdvancedSettings);
-    options->addAction(QStringLiteral("其他设置"), this, &CVantrelDlg::OpenOtherSettings);
-    QMenu* help = menu_->addMenu(QStringLiteral("帮助(&H)"));
-    help->addAction(QStringLiteral("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
-    help->addAction(QStringLiteral("运行日志(&L)"), this, &CVantrelDlg::OpenRunLog);
+    menu_->setAccessibleName(tr("菜单"));
+    QMenu* downloads = menu_->addMenu(tr("下载操作(&D)"));
+    downloads->addAction(tr("退出"), this, &CVantrelDlg::RequestClose);
+    QMenu* options = menu_->addMenu(tr("选项设置(&O)"));
+    options->addAction(tr("基本设置"), this, &CVantrelDlg::OpenBasicSettings);
+    options->addAction(tr("高级设置"), this, &CVantrelDlg::OpenAdvancedSettings);
+    options->addAction(tr("其他设置"), this, &CVantrelDlg::OpenOtherSettings);
+    QMenu* help = menu_->addMenu(tr("帮助(&H)"));
+    help->addAction(tr("关于Vantrel(&A)..."), this, &CVantrelDlg::ShowAbout);
+    help->addAction(tr("运行日志(&L)"), this, &CVantrelDlg::OpenRunLog);
     // Alt and a title's key open that menu; F10 opens the first, as on other desktops
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenu, &QShortcut::activated, this, [this] {
@@ -119,14 +133,14 @@ void CVantrelDlg::CreateMenu() {
 void CVantrelDlg::CreatePages() {
     tabs_ = new CNormTabCtrl(this);
     tabs_->setObjectName(QStringLiteral("pages"));
-    tabs_->setAccessibleName(QStringLiteral("页面"));
+    tabs_->setAccessibleName(tr("页面"));
     tabs_->SetBackgroundColor(kTabBackground);
 
     albumView_ = new CSearchView(tabs_);
     albumView_->SetWindow(this, this);
     queueView_ = new CDownloadQueueView(*this, *this, *this, folderOpener_, tabs_, store_);
-    tabs_->InsertItem(kAlbumTab, albumView_, QStringLiteral("贴吧"));
-    tabs_->InsertItem(kQueueTab, queueView_, QStringLiteral("下载队列"));
+    tabs_->InsertItem(kAlbumTab, albumView_, tr("贴吧"));
+    tabs_->InsertItem(kQueueTab, queueView_, tr("下载队列"));
     tabs_->setCurrentIndex(kAlbumTab);
     albumView_->FocusBarName();
     // every entry of the row menu fetches again without clearing the requests
@@ -194,7 +208,7 @@ void CVantrelDlg::ShowWorkerStatus(const std::u16string& text) {
 
 void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
     // the described report, then what this run did: a run of failures no longer reads as done
-    const QString line = ToQString(ended.text) + QStringLiteral("：完成 %1，跳过 %2，失败 %3")
+    const QString line = RunEndText(ended.end) + tr("：完成 %1，跳过 %2，失败 %3")
                                                      .arg(ended.counts.done)
                                                      .arg(ended.counts.skipped)
                                                      .arg(ended.counts.failed);
@@ -372,7 +386,7 @@ void CVantrelDlg::OpenOtherSettings() {
 }
 
 void CVantrelDlg::TellStoreMovedAside(const std::u16string& path) {
-    MessageBoxW(QStringLiteral("下载记录数据库已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
+    MessageBoxW(tr("下载记录数据库已损坏，已改名保存为：\n%1\n并新建了一个空的数据库。")
                     .arg(ToQString(path)),
                 QString(), QMessageBox::Warning);
 }
@@ -384,19 +398,20 @@ QString StoreFaultReason(StoreFault fault) {
         case StoreFault::kNone:
             break;
         case StoreFault::kHeldByOther:
-            return QStringLiteral("另一个 Vantrel 正在使用该数据库");
+            return QCoreApplication::translate("CVantrelDlg", "另一个 Vantrel 正在使用该数据库");
         case StoreFault::kNewerVersion:
-            return QStringLiteral("数据库由更新版本的 Vantrel 创建，本版本不改动它");
+            return QCoreApplication::translate("CVantrelDlg",
+                                               "数据库由更新版本的 Vantrel 创建，本版本不改动它");
         case StoreFault::kDiskFull:
-            return QStringLiteral("磁盘已满");
+            return QCoreApplication::translate("CVantrelDlg", "磁盘已满");
         case StoreFault::kReadOnly:
-            return QStringLiteral("数据库文件或其文件夹不可写");
+            return QCoreApplication::translate("CVantrelDlg", "数据库文件或其文件夹不可写");
         case StoreFault::kLocked:
-            return QStringLiteral("数据库被其他程序锁定");
+            return QCoreApplication::translate("CVantrelDlg", "数据库被其他程序锁定");
         case StoreFault::kInputOutput:
-            return QStringLiteral("读写磁盘出错");
+            return QCoreApplication::translate("CVantrelDlg", "读写磁盘出错");
         case StoreFault::kCannotOpen:
-            return QStringLiteral("数据库无法打开");
+            return QCoreApplication::translate("CVantrelDlg", "数据库无法打开");
     }
     return QString();
 }
@@ -409,20 +424,21 @@ void CVantrelDlg::TellStoreNotKept(StoreFault fault, const std::u16string& path)
     }
     storeNotKeptTold_ = true;
     const QString reason = StoreFaultReason(fault);
-    SetStatusText((QStringLiteral("下载队列和下载记录未保存：") + reason).toStdU16String());
-    MessageBoxW(QStringLiteral("下载队列和下载记录未能保存：%1。\n数据库：%2\n"
-                               "下载的图片不会记入下载记录，队列在下次启动时也不会恢复。")
+    SetStatusText((tr("下载队列和下载记录未保存：") + reason).toStdU16String());
+    MessageBoxW(tr("下载队列和下载记录未能保存：%1。\n数据库：%2\n"
+                   "下载的图片不会记入下载记录，队列在下次启动时也不会恢复。")
                     .arg(reason, ToQString(path)),
                 QString(), QMessageBox::Warning);
 }
 
 void CVantrelDlg::OpenRunLog() {
     if (!runLog_.Ensure()) {
-        SetStatusText((QStringLiteral("无法创建运行日志：") + runLog_.Path()).toStdU16String());
+        SetStatusText((tr("无法创建运行日志：") + runLog_.Path()).toStdU16String());
         return;
     }
-    desktop_.OpenWithProgram(runLog_.Path().toStdU16String(),
-                             [this] { SetStatusText(u"无法打开运行日志：没有可以打开它的程序"); });
+    desktop_.OpenWithProgram(runLog_.Path().toStdU16String(), [this] {
+        SetStatusText(tr("无法打开运行日志：没有可以打开它的程序").toStdU16String());
+    });
 }
 
 void CVantrelDlg::ShowAbout() {

@@ -36,10 +36,10 @@ void CGrayDialogEx::SetBorderFrameColor(std::uint32_t bgr) {
 }
 
 CGrayDialogEx::OkCancelRow CGrayDialogEx::MakeOkCancelRow() {
-    auto* ok = new CNormButton(QStringLiteral("确定"), this);
+    auto* ok = new CNormButton(tr("确定"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    auto* cancel = new CNormButton(QStringLiteral("取消"), this);
+    auto* cancel = new CNormButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -107,8 +107,7 @@ std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit, int minimum, int
     if (ok && value >= minimum && value <= maximum) {
         return value;
     }
-    RefuseEntry(edit,
-                QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum));
+    RefuseEntry(edit, tr("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum));
     return std::nullopt;
 }
 
@@ -118,7 +117,7 @@ std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit) {
     if (ok) {
         return value;
     }
-    RefuseEntry(edit, QStringLiteral("请输入一个整数。"));
+    RefuseEntry(edit, tr("请输入一个整数。"));
     return std::nullopt;
 }
 

@@ -29,13 +29,13 @@ std::unique_ptr<QMessageBox> SkinnedMessageBox::Build(QWidget* parent, const Req
     auto box =
         std::make_unique<QMessageBox>(request.icon, caption, request.text, request.buttons, parent);
     box->setDefaultButton(FirstButton(request.buttons));
-    // the buttons speak the program's language whatever translations are installed
+    // the buttons speak the window's language whatever Qt's own translations say
     const std::pair<QMessageBox::StandardButton, QString> texts[] = {
-        {QMessageBox::Ok, QStringLiteral("确定")},
-        {QMessageBox::Cancel, QStringLiteral("取消")},
-        {QMessageBox::Yes, QStringLiteral("是")},
-        {QMessageBox::No, QStringLiteral("否")},
-        {QMessageBox::Retry, QStringLiteral("重试")}};
+        {QMessageBox::Ok, tr("确定")},
+        {QMessageBox::Cancel, tr("取消")},
+        {QMessageBox::Yes, tr("是")},
+        {QMessageBox::No, tr("否")},
+        {QMessageBox::Retry, tr("重试")}};
     for (const auto& [button, text] : texts) {
         if (QAbstractButton* shown = box->button(button)) {
             shown->setText(text);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -11,6 +12,8 @@ class QWidget;
 // The skinned modal message box. Every box of the program goes through Show, so tests replace
 // the handler and no box ever waits for a person.
 class SkinnedMessageBox {
+    Q_DECLARE_TR_FUNCTIONS(SkinnedMessageBox)
+
 public:
     struct Request {
         QString text;

@@ -1,5 +1,6 @@
 #include "views/advance_set_desc_dlg.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -12,24 +13,30 @@ namespace {
 
 QStringList HelpLines() {
     return {
-        QStringLiteral("设置前后缀，可以在图片本来的文件名前后加上指定的字符"),
-        QStringLiteral("如：图片本来的文件名为：风景.jpg，前缀为空，后缀为_vt"),
-        QStringLiteral("则最后图片名将变为：风景_vt.jpg"),
-        QStringLiteral("如果前缀为pic_，后缀为_vt"),
-        QStringLiteral("则最后的图片名将变为：pic_风景_vt.jpg"),
-        QStringLiteral("相册名那里的前后缀一样"),
-        QStringLiteral("同时，支持转义字符，当前后缀中含义有转义字符时，程序会将转义字符"),
-        QStringLiteral("转换为转义字符所表示的字符串"),
-        QStringLiteral("转义字符如下(问号为英文中的问号，相册名的转义字符只支持?1,?3,?9):"),
-        QStringLiteral("?1:相册名称"),
-        QStringLiteral("?2:图片在相册中的序号"),
+        QCoreApplication::translate("CAdvanceSetDescDlg",
+                                    "设置前后缀，可以在图片本来的文件名前后加上指定的字符"),
+        QCoreApplication::translate("CAdvanceSetDescDlg",
+                                    "如：图片本来的文件名为：风景.jpg，前缀为空，后缀为_vt"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "则最后图片名将变为：风景_vt.jpg"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "如果前缀为pic_，后缀为_vt"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "则最后的图片名将变为：pic_风景_vt.jpg"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "相册名那里的前后缀一样"),
+        QCoreApplication::translate(
+            "CAdvanceSetDescDlg",
+            "同时，支持转义字符，当前后缀中含义有转义字符时，程序会将转义字符"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "转换为转义字符所表示的字符串"),
+        QCoreApplication::translate(
+            "CAdvanceSetDescDlg",
+            "转义字符如下(问号为英文中的问号，相册名的转义字符只支持?1,?3,?9):"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "?1:相册名称"),
+        QCoreApplication::translate("CAdvanceSetDescDlg", "?2:图片在相册中的序号"),
     };
 }
 
 }  // namespace
 
 CAdvanceSetDescDlg::CAdvanceSetDescDlg(QWidget* parent) : CGrayDialogEx(parent) {
-    setWindowTitle(QStringLiteral("前后缀说明"));
+    setWindowTitle(tr("前后缀说明"));
 
     // the picture is the background of the upper part; the lines lie over it
     auto* picture = new QLabel(this);
@@ -46,7 +53,7 @@ CAdvanceSetDescDlg::CAdvanceSetDescDlg(QWidget* parent) : CGrayDialogEx(parent) 
         lines->addWidget(line);
     }
 
-    auto* okButton = new CNormButton(QStringLiteral("确定"), this);
+    auto* okButton = new CNormButton(tr("确定"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
     auto* buttons = new QHBoxLayout();

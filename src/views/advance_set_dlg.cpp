@@ -38,26 +38,25 @@ CAdvanceSetDlg::CAdvanceSetDlg(QWidget* parent)
       replaceFromEdit_(MakeEdit(QStringLiteral("replaceFromEdit"), this)),
       replaceToEdit_(MakeEdit(QStringLiteral("replaceToEdit"), this)),
       runHelp_(RunHelpDialog) {
-    setWindowTitle(QStringLiteral("高级设置"));
+    setWindowTitle(tr("高级设置"));
     BuildLayout();
     ShowValues();
 }
 
 void CAdvanceSetDlg::BuildLayout() {
-    auto* group = new QGroupBox(QStringLiteral("文件名"), this);
+    auto* group = new QGroupBox(tr("文件名"), this);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
 
-    auto* prefixLabel = new QLabel(QStringLiteral("前缀"), group);
+    auto* prefixLabel = new QLabel(tr("前缀"), group);
     prefixLabel->setBuddy(prefixEdit_);
     grid->addWidget(prefixLabel, 0, 0);
     grid->addWidget(prefixEdit_, 0, 1, 1, 3);
 
     auto* modes = new QHBoxLayout();
     modes->setSpacing(16);
-    const QStringList modeTexts = {QStringLiteral("描述"), QStringLiteral("序号"),
-                                   QStringLiteral("随机字符串")};
+    const QStringList modeTexts = {tr("描述"), tr("序号"), tr("随机字符串")};
     for (int mode = 0; mode < modeTexts.size(); ++mode) {
         auto* radio = new QRadioButton(modeTexts[mode], group);
         radio->setObjectName(QStringLiteral("modeRadio%1").arg(mode));
@@ -67,21 +66,21 @@ void CAdvanceSetDlg::BuildLayout() {
     modes->addStretch();
     grid->addLayout(modes, 1, 1, 1, 3);
 
-    auto* suffixLabel = new QLabel(QStringLiteral("后缀"), group);
+    auto* suffixLabel = new QLabel(tr("后缀"), group);
     suffixLabel->setBuddy(suffixEdit_);
     grid->addWidget(suffixLabel, 2, 0);
     grid->addWidget(suffixEdit_, 2, 1, 1, 3);
 
-    auto* replaceLabel = new QLabel(QStringLiteral("替换为"), group);
+    auto* replaceLabel = new QLabel(tr("替换为"), group);
     replaceLabel->setBuddy(replaceToEdit_);
-    replaceFromEdit_->setAccessibleName(QStringLiteral("被替换的字符串"));
+    replaceFromEdit_->setAccessibleName(tr("被替换的字符串"));
     grid->addWidget(replaceFromEdit_, 3, 1);
     grid->addWidget(replaceLabel, 3, 2);
     grid->addWidget(replaceToEdit_, 3, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto* helpLink = new QPushButton(QStringLiteral("前后缀说明"), this);
+    auto* helpLink = new QPushButton(tr("前后缀说明"), this);
     helpLink->setObjectName(QStringLiteral("helpLink"));
     helpLink->setProperty("link", true);
     helpLink->setCursor(Qt::PointingHandCursor);
@@ -131,12 +130,12 @@ void CAdvanceSetDlg::accept() {
     const Values typed = ReadControls();
     QString problem;
     if (typed.namePrefix.size() > kMaximumLength) {
-        problem = QStringLiteral("文件名前缀太长");
+        problem = tr("文件名前缀太长");
     } else if (typed.nameSuffix.size() > kMaximumLength) {
-        problem = QStringLiteral("文件名后缀太长");
+        problem = tr("文件名后缀太长");
     } else if (typed.replaceFrom.size() > kMaximumLength ||
                typed.replaceTo.size() > kMaximumLength) {
-        problem = QStringLiteral("替换字符串太长");
+        problem = tr("替换字符串太长");
     }
     if (!problem.isEmpty()) {
         MessageBoxW(problem, QStringLiteral("Vantrel"), QMessageBox::Critical);

@@ -31,15 +31,15 @@ CCatalogDlg::CCatalogDlg(CatalogSource source)
     : source_(std::move(source)),
       categoryList_(new QComboBox(this)),
       subCategoryList_(new QComboBox(this)),
-      queryButton_(new CNormButton(QStringLiteral("查询"), this)),
+      queryButton_(new CNormButton(tr("查询"), this)),
       pageCountLabel_(new QLabel(this)),
-      previousButton_(new CNormButton(QStringLiteral("上一页"), this)),
+      previousButton_(new CNormButton(tr("上一页"), this)),
       pageEdit_(new QLineEdit(this)),
-      nextButton_(new CNormButton(QStringLiteral("下一页"), this)),
+      nextButton_(new CNormButton(tr("下一页"), this)),
       barList_(new QListWidget(this)),
-      okButton_(new CNormButton(QStringLiteral("确定"), this)),
-      cancelButton_(new CNormButton(QStringLiteral("取消"), this)) {
-    setWindowTitle(QStringLiteral("查找贴吧"));
+      okButton_(new CNormButton(tr("确定"), this)),
+      cancelButton_(new CNormButton(tr("取消"), this)) {
+    setWindowTitle(tr("查找贴吧"));
     categoryList_->setObjectName(QStringLiteral("categoryList"));
     subCategoryList_->setObjectName(QStringLiteral("subCategoryList"));
     queryButton_->setObjectName(QStringLiteral("queryButton"));
@@ -84,11 +84,11 @@ CCatalogDlg::~CCatalogDlg() {
 }
 
 void CCatalogDlg::BuildLayout() {
-    auto* categoryLabel = new QLabel(QStringLiteral("贴吧分类"), this);
+    auto* categoryLabel = new QLabel(tr("贴吧分类"), this);
     categoryLabel->setBuddy(categoryList_);
     categoryList_->setFixedWidth(124);
     subCategoryList_->setFixedWidth(118);
-    subCategoryList_->setAccessibleName(QStringLiteral("子分类"));
+    subCategoryList_->setAccessibleName(tr("子分类"));
     auto* firstRow = new QHBoxLayout();
     firstRow->setSpacing(6);
     firstRow->addSpacing(34);
@@ -98,7 +98,7 @@ void CCatalogDlg::BuildLayout() {
     firstRow->addWidget(queryButton_);
     firstRow->addStretch();
 
-    auto* pageLabel = new QLabel(QStringLiteral("当前第"), this);
+    auto* pageLabel = new QLabel(tr("当前第"), this);
     pageLabel->setBuddy(pageEdit_);
     pageEdit_->setAlignment(Qt::AlignCenter);
     pageEdit_->setFixedWidth(48);
@@ -109,7 +109,7 @@ void CCatalogDlg::BuildLayout() {
     secondRow->addWidget(previousButton_);
     secondRow->addWidget(pageLabel);
     secondRow->addWidget(pageEdit_);
-    secondRow->addWidget(new QLabel(QStringLiteral("页"), this));
+    secondRow->addWidget(new QLabel(tr("页", "after the page number; nothing in English"), this));
     secondRow->addWidget(nextButton_);
 
     // small-icon arrangement: names side by side in rows, no icons
@@ -119,7 +119,7 @@ void CCatalogDlg::BuildLayout() {
     barList_->setResizeMode(QListView::Adjust);
     FitGridTo({});
     barList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    barList_->setAccessibleName(QStringLiteral("贴吧"));
+    barList_->setAccessibleName(tr("贴吧"));
     barList_->setMinimumHeight(200);
 
     auto* buttons = new QHBoxLayout();
@@ -262,12 +262,12 @@ void CCatalogDlg::ShowBarPage(const BarListPage& page) {
     }
     FitGridTo(names);
     barList_->addItems(names);
-    pageCountLabel_->setText(QStringLiteral("共【%1】页").arg(pageCount_));
+    pageCountLabel_->setText(tr("共【%1】页").arg(pageCount_));
     pageEdit_->setText(QString::number(page_));
 }
 
 void CCatalogDlg::TellSiteNotAnswered() {
-    emit statusText(QStringLiteral("无法连接站点"));
+    emit statusText(tr("无法连接站点"));
 }
 
 // Columns as wide as the column "贴吧", or as the page's widest name where that is wider and the
@@ -292,7 +292,7 @@ void CCatalogDlg::Choose(const QListWidgetItem* item) {
 
 void CCatalogDlg::accept() {
     if (chosenName_.empty()) {
-        MessageBoxW(QStringLiteral("请选择贴吧"));
+        MessageBoxW(tr("请选择贴吧"));
         return;
     }
     CGrayDialogEx::accept();

@@ -55,7 +55,7 @@ CDownloadQueueView::CDownloadQueueView(IStatusLine& statusLine, IPreviewPopup& p
       preview_(preview),
       queue_(std::make_unique<DownloadQueue>(queueMonitor, folders, store)),
       model_(std::make_unique<QueueTableModel>(static_cast<QueueRowSource&>(*this))) {
-    setAccessibleName(QStringLiteral("下载队列"));
+    setAccessibleName(tr("下载队列"));
     CreateButtons();
     CreateList();
     CreateStateChoice();
@@ -72,9 +72,7 @@ CDownloadQueueView::~CDownloadQueueView() {
 }
 
 void CDownloadQueueView::CreateButtons() {
-    const QString labels[] = {QStringLiteral("开始下载"), QStringLiteral("暂停"),
-                              QStringLiteral("继续"), QStringLiteral("取消"),
-                              QStringLiteral("清空列表")};
+    const QString labels[] = {tr("开始下载"), tr("暂停"), tr("继续"), tr("取消"), tr("清空列表")};
     void (CDownloadQueueView::*actions[])() = {
         &CDownloadQueueView::StartDownloads, &CDownloadQueueView::PauseDownloads,
         &CDownloadQueueView::ResumeDownloads, &CDownloadQueueView::CancelDownloads,
@@ -94,7 +92,7 @@ void CDownloadQueueView::CreateButtons() {
 void CDownloadQueueView::CreateList() {
     list_ = new CLineColorListCtrl(this);
     list_->setObjectName(QStringLiteral("queueList"));
-    list_->setAccessibleName(QStringLiteral("下载任务列表"));
+    list_->setAccessibleName(tr("下载任务列表"));
     list_->setModel(model_.get());
     for (const ColumnWidth& column : kColumnWidths) {
         list_->setColumnWidth(column.column, column.width);
@@ -130,26 +128,22 @@ void CDownloadQueueView::CreateList() {
             &CDownloadQueueView::RefreshHover);
 
     rowMenu_ = new QMenu(this);
-    rowMenu_->addAction(QStringLiteral("重新下载"), this,
-                        qOverload<>(&CDownloadQueueView::Redownload));
-    rowMenu_->addAction(QStringLiteral("重试失败的图片"), this,
-                        qOverload<>(&CDownloadQueueView::RetryFailed));
+    rowMenu_->addAction(tr("重新下载"), this, qOverload<>(&CDownloadQueueView::Redownload));
+    rowMenu_->addAction(tr("重试失败的图片"), this, qOverload<>(&CDownloadQueueView::RetryFailed));
 }
 
 void CDownloadQueueView::CreateStateChoice() {
     const int left = kMargin + int(buttons_.size()) * (kButtonWidth + kButtonGap) + kChoiceGap;
-    auto* label = new QLabel(QStringLiteral("显示"), this);
+    auto* label = new QLabel(tr("显示"), this);
     label->setGeometry(left, kMargin, kChoiceLabelWidth, kButtonHeight);
     stateChoice_ = new QComboBox(this);
     stateChoice_->setObjectName(QStringLiteral("stateChoice"));
-    stateChoice_->setAccessibleName(QStringLiteral("显示"));
+    stateChoice_->setAccessibleName(tr("显示"));
     label->setBuddy(stateChoice_);
     const std::pair<QString, QueueShown> choices[] = {
-        {QStringLiteral("全部"), QueueShown::All},
-        {QStringLiteral("下载中"), QueueShown::Downloading},
-        {QStringLiteral("失败"), QueueShown::Failed},
-        {QStringLiteral("完成"), QueueShown::Done},
-        {QStringLiteral("跳过"), QueueShown::Skipped},
+        {tr("全部"), QueueShown::All},     {tr("下载中"), QueueShown::Downloading},
+        {tr("失败"), QueueShown::Failed},  {tr("完成"), QueueShown::Done},
+        {tr("跳过"), QueueShown::Skipped},
     };
     for (const auto& [text, shown] : choices) {
         stateChoice_->addItem(text, QVariant::fromValue(int(shown)));
@@ -207,7 +201,7 @@ void CDownloadQueueView::StartDownloads() {
 
 // The request's word first: the run's report may follow at once, and must stay the latest.
 void CDownloadQueueView::PauseDownloads() {
-    statusLine_.SetStatusText(u"暂停....");
+    statusLine_.SetStatusText(tr("暂停....").toStdU16String());
     queue_->PauseDownloads();
 }
 
@@ -216,7 +210,7 @@ void CDownloadQueueView::ResumeDownloads() {
 }
 
 void CDownloadQueueView::CancelDownloads() {
-    statusLine_.SetStatusText(u"取消....");
+    statusLine_.SetStatusText(tr("取消....").toStdU16String());
     queue_->CancelDownloads();
 }
 
@@ -228,20 +222,19 @@ void CDownloadQueueView::ClearListAsked() {
     const RowTally tally = queue_->CountRows();
     if (queue_->Options().confirmClear && tally.Unfinished() > 0) {
         QStringList parts;
-        const std::pair<int, QString> counts[] = {{tally.waiting, QStringLiteral("未下载 %1")},
-                                                  {tally.failed, QStringLiteral("失败 %1")},
-                                                  {tally.active, QStringLiteral("下载中 %1")}};
+        const std::pair<int, QString> counts[] = {{tally.waiting, tr("未下载 %1")},
+                                                  {tally.failed, tr("失败 %1")},
+                                                  {tally.active, tr("下载中 %1")}};
         for (const auto& [count, text] : counts) {
             if (count > 0) {
                 parts.append(text.arg(count));
             }
         }
         const QString question =
-            QStringLiteral(
-                "列表中还有 %1 张图片没有下载完成（%2），清空后它们将从列表中移除。\n"
-                "确定要清空列表吗？")
+            tr("列表中还有 %1 张图片没有下载完成（%2），清空后它们将从列表中移除。\n"
+               "确定要清空列表吗？")
                 .arg(tally.Unfinished())
-                .arg(parts.join(QStringLiteral("，")));
+                .arg(parts.join(tr("，")));
         if (MessageBoxW(question, QString(), QMessageBox::Question,
                         QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
             return;

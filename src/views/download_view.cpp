@@ -44,20 +44,20 @@ constexpr int kLargestPage = 10000000;
 
 CDownloadView::CDownloadView(QWidget* parent)
     : CGrayDialogEx(parent, Qt::Widget),
-      barNameLabel_(new CNormStatic(QStringLiteral("贴吧名称"), this)),
+      barNameLabel_(new CNormStatic(tr("贴吧名称"), this)),
       barNameBox_(new QComboBox(this)),
-      catalogueButton_(new CNormButton(QStringLiteral("浏览"), this)),
-      searchButton_(new CNormButton(QStringLiteral("搜索相册"), this)),
-      oneKeyButton_(new CNormButton(QStringLiteral("一键下载"), this)),
+      catalogueButton_(new CNormButton(tr("浏览"), this)),
+      searchButton_(new CNormButton(tr("搜索相册"), this)),
+      oneKeyButton_(new CNormButton(tr("一键下载"), this)),
       topRule_(MakeHorizontalRule(this)),
       totalsText_(new CNormStatic(QString(), this)),
-      previousButton_(new CNormButton(QStringLiteral("上一页"), this)),
-      pageLabel_(new CNormStatic(QStringLiteral("当前第"), this)),
+      previousButton_(new CNormButton(tr("上一页"), this)),
+      pageLabel_(new CNormStatic(tr("当前第"), this)),
       pageEdit_(new QLineEdit(this)),
-      pageSuffix_(new CNormStatic(QStringLiteral("页"), this)),
-      nextButton_(new CNormButton(QStringLiteral("下一页"), this)),
-      selectAllBox_(new QCheckBox(QStringLiteral("全选"), this)),
-      downloadButton_(new CNormButton(QStringLiteral("下载"), this)),
+      pageSuffix_(new CNormStatic(tr("页", "after the page number; nothing in English"), this)),
+      nextButton_(new CNormButton(tr("下一页"), this)),
+      selectAllBox_(new QCheckBox(tr("全选"), this)),
+      downloadButton_(new CNormButton(tr("下载"), this)),
       listRule_(MakeHorizontalRule(this)),
       list_(new CImageTreeCtrl(this)),
       client_(std::make_unique<WebClient>()),
@@ -74,7 +74,7 @@ CDownloadView::CDownloadView(QWidget* parent)
     totalsText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pageLabel_->setBuddy(pageEdit_);
     pageEdit_->setAccessibleName(pageLabel_->text());
-    list_->SetAccessibleName(QStringLiteral("相册列表"));
+    list_->SetAccessibleName(tr("相册列表"));
     // an auto-default button registers with the main window once it has had the focus and then
     // takes Enter from the whole page; Enter is dispatched by keyPressEvent instead
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -118,11 +118,11 @@ CDownloadView::~CDownloadView() {
 void CDownloadView::SetUpList() {
     list_->SetCheckBoxes(true);
     list_->SetGridLines(true);
-    list_->InsertColumn(CImageTreeCtrl::kName, QStringLiteral("名称"), 100);
-    list_->InsertColumn(CImageTreeCtrl::kAlbumId, QStringLiteral("相册标识"), 100);
-    list_->InsertColumn(CImageTreeCtrl::kPictureCount, QStringLiteral("相片数"), 50);
-    list_->InsertColumn(CImageTreeCtrl::kCoverUrl, QStringLiteral("地址"), 400);
-    list_->InsertColumn(CImageTreeCtrl::kBarName, QStringLiteral("贴吧"), 50);
+    list_->InsertColumn(CImageTreeCtrl::kName, tr("名称"), 100);
+    list_->InsertColumn(CImageTreeCtrl::kAlbumId, tr("相册标识"), 100);
+    list_->InsertColumn(CImageTreeCtrl::kPictureCount, tr("相片数"), 50);
+    list_->InsertColumn(CImageTreeCtrl::kCoverUrl, tr("地址"), 400);
+    list_->InsertColumn(CImageTreeCtrl::kBarName, tr("贴吧"), 50);
     list_->CreateImageList();
 }
 
@@ -192,7 +192,7 @@ bool CDownloadView::BarNameFitsCodePage() {
         return true;
     }
     const char32_t character = *outside;
-    MessageBoxW(QStringLiteral("贴吧名称中的字符“%1”（U+%2）无法发送给站点，请去掉它。")
+    MessageBoxW(tr("贴吧名称中的字符“%1”（U+%2）无法发送给站点，请去掉它。")
                     .arg(QString::fromUcs4(&character, 1),
                          QString::number(uint(character), 16).toUpper().rightJustified(4, u'0')),
                 QStringLiteral("Vantrel"), QMessageBox::Critical);
@@ -263,7 +263,7 @@ void CDownloadView::StartPageRead() {
         page_ = std::max(std::min(page_, totals_.pageCount), 1);
     }
     WriteControls();
-    SetStatus(QStringLiteral("开始读取数据"));
+    SetStatus(tr("开始读取数据"));
     const PageRun run{barName_.toStdU16String(), page_, false, 0};
     runs_.Start([this, run] { RunPageThread(run); });
 }
@@ -276,7 +276,7 @@ void CDownloadView::StartOneKey() {
     Settings& settings = GetSettings();
     AddBarHistory(settings, barName_.toStdU16String());
     TellSettingsFileResult(this, SaveSettings(settings));
-    SetStatus(QStringLiteral("开始读取数据"));
+    SetStatus(tr("开始读取数据"));
     const PageRun run{barName_.toStdU16String(), 1, true, oneKeyPopup_->Count()};
     runs_.Start([this, run] { RunPageThread(run); });
 }
@@ -325,10 +325,10 @@ QString CDownloadView::ReadPage(const PageRun& run) {
         return SiteNotAnswered();
     }
     if (stated.albumTotal == kNotStated) {
-        return QStringLiteral("无法读取相册页");
+        return tr("无法读取相册页");
     }
     if (albums_.empty() && stated.albumTotal <= 0) {
-        return QStringLiteral("该贴吧没有相册");
+        return tr("该贴吧没有相册");
     }
     return {};
 }
@@ -344,13 +344,13 @@ QString CDownloadView::RunOneKeyPages(const PageRun& run) {
     if (!answered) {
         return SiteNotAnswered();
     }
-    SetStatus(QStringLiteral("添加完成，开始下载"));
+    SetStatus(tr("添加完成，开始下载"));
     queueCommands_->ShowQueueAndStart();
     return {};
 }
 
 QString CDownloadView::SiteNotAnswered() {
-    return QStringLiteral("无法连接站点");
+    return tr("无法连接站点");
 }
 
 void CDownloadView::Download() {
@@ -375,7 +375,7 @@ void CDownloadView::RunDownloadThread() {
         }
     }
     if (!Stopping() && queueCommands_ != nullptr) {
-        SetStatus(QStringLiteral("添加完成，开始下载"));
+        SetStatus(tr("添加完成，开始下载"));
         queueCommands_->ShowQueueAndStart();
     }
 }
@@ -390,7 +390,7 @@ QueuePicture CDownloadView::AddPictureFunction() {
             return;
         }
         queueCommands_->AddDownload({picture, album.barName, list_->GetReferer(), album.albumId});
-        SetStatus(QStringLiteral("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
+        SetStatus(tr("添加[%1]到下载任务队列").arg(ToQString(picture.description)));
     };
 }
 
@@ -399,9 +399,8 @@ QueueingStopped CDownloadView::StopQueueingFunction() {
 }
 
 void CDownloadView::ShowTotals() {
-    const QString text = QStringLiteral("共%1个相册 【%2】页")
-                             .arg(totals_.albumTotal)
-                             .arg(AlbumPageCount(totals_.albumTotal));
+    const QString text =
+        tr("共%1个相册 【%2】页").arg(totals_.albumTotal).arg(AlbumPageCount(totals_.albumTotal));
     QMetaObject::invokeMethod(
         this, [this, text] { totalsText_->setText(text); }, Qt::QueuedConnection);
 }

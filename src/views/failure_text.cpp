@@ -1,5 +1,7 @@
 #include "views/failure_text.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString KindText(const FailureReason& reason) {
@@ -7,39 +9,40 @@ QString KindText(const FailureReason& reason) {
         case TransferFailure::None:
             return {};
         case TransferFailure::TimedOut:
-            return QStringLiteral("连接超时");
+            return QCoreApplication::translate("FailureText", "连接超时");
         case TransferFailure::Refused:
-            return QStringLiteral("连接被拒绝");
+            return QCoreApplication::translate("FailureText", "连接被拒绝");
         case TransferFailure::Unreachable:
-            return QStringLiteral("无法到达主机");
+            return QCoreApplication::translate("FailureText", "无法到达主机");
         case TransferFailure::UnknownHost:
-            return QStringLiteral("找不到主机");
+            return QCoreApplication::translate("FailureText", "找不到主机");
         case TransferFailure::Cut:
-            return QStringLiteral("连接中断");
+            return QCoreApplication::translate("FailureText", "连接中断");
         case TransferFailure::TooLarge:
-            return QStringLiteral("文件过大");
+            return QCoreApplication::translate("FailureText", "文件过大");
         case TransferFailure::HttpStatus:
-            return QStringLiteral("服务器返回 %1").arg(reason.httpStatus);
+            return QCoreApplication::translate("FailureText", "服务器返回 %1")
+                .arg(reason.httpStatus);
         case TransferFailure::Certificate:
-            return QStringLiteral("证书无效");
+            return QCoreApplication::translate("FailureText", "证书无效");
         case TransferFailure::Proxy:
-            return QStringLiteral("代理出错");
+            return QCoreApplication::translate("FailureText", "代理出错");
         case TransferFailure::NotAnImage:
-            return QStringLiteral("不是图片");
+            return QCoreApplication::translate("FailureText", "不是图片");
         case TransferFailure::NoSpace:
-            return QStringLiteral("磁盘空间不足");
+            return QCoreApplication::translate("FailureText", "磁盘空间不足");
         case TransferFailure::CannotWrite:
-            return QStringLiteral("无法写入");
+            return QCoreApplication::translate("FailureText", "无法写入");
         case TransferFailure::BadAddress:
-            return QStringLiteral("地址无效");
+            return QCoreApplication::translate("FailureText", "地址无效");
         case TransferFailure::TooManyRedirects:
-            return QStringLiteral("重定向过多");
+            return QCoreApplication::translate("FailureText", "重定向过多");
         case TransferFailure::Undecodable:
-            return QStringLiteral("内容无法解码");
+            return QCoreApplication::translate("FailureText", "内容无法解码");
         case TransferFailure::Other:
             break;
     }
-    return QStringLiteral("下载失败");
+    return QCoreApplication::translate("FailureText", "下载失败");
 }
 
 }  // namespace
@@ -47,7 +50,8 @@ QString KindText(const FailureReason& reason) {
 QString FailureText(const FailureReason& reason) {
     QString text = KindText(reason);
     if (!text.isEmpty() && !reason.detail.empty()) {
-        text += QStringLiteral("：") + QString::fromStdString(reason.detail);
+        text += QCoreApplication::translate("FailureText", "：") +
+                QString::fromStdString(reason.detail);
     }
     return text;
 }

@@ -44,7 +44,7 @@ QSize FittedSize(const QSize& natural) {
 }  // namespace
 
 CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
-    setAccessibleName(QStringLiteral("图片预览"));
+    setAccessibleName(tr("图片预览"));
     setMouseTracking(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);
@@ -52,14 +52,14 @@ CImageDlg::CImageDlg(IDesktopServices& services) : services_(services) {
     colours.setColor(QPalette::Link, kLinkColour);
     setPalette(colours);
 
-    sizeLabel_ = new QLabel(QStringLiteral("尺寸:"), this);
-    sizeLabel_->setAccessibleName(QStringLiteral("尺寸"));
+    sizeLabel_ = new QLabel(tr("尺寸:"), this);
+    sizeLabel_->setAccessibleName(tr("尺寸"));
     // the program's style sheet would give it the common text colour over the palette
     sizeLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kLineColour.name()));
-    AddLink(QStringLiteral("查看大图"), &CImageDlg::OpenFile);
-    AddLink(QStringLiteral("设为壁纸"), &CImageDlg::SetWallpaper);
-    AddLink(QStringLiteral("定位此图"), &CImageDlg::RevealFile);
-    AddLink(QStringLiteral("复制网址"), &CImageDlg::CopyAddress);
+    AddLink(tr("查看大图"), &CImageDlg::OpenFile);
+    AddLink(tr("设为壁纸"), &CImageDlg::SetWallpaper);
+    AddLink(tr("定位此图"), &CImageDlg::RevealFile);
+    AddLink(tr("复制网址"), &CImageDlg::CopyAddress);
 }
 
 void CImageDlg::AddLink(const QString& text, void (CImageDlg::*action)()) {
@@ -187,8 +187,7 @@ QRect CImageDlg::HoveredRow(const QRect& anchor) const {
 void CImageDlg::PlacePopup() {
     const int pictureHeight = displaySize_.height();
     sizeLabel_->setGeometry(5, pictureHeight + 9, 200, 16);
-    sizeLabel_->setText(
-        QStringLiteral("尺寸:%1x%2").arg(naturalSize_.width()).arg(naturalSize_.height()));
+    sizeLabel_->setText(tr("尺寸:%1x%2").arg(naturalSize_.width()).arg(naturalSize_.height()));
     constexpr int linkX[] = {5, 70, 135, 200};
     for (int i = 0; i < linkButtons_.size(); ++i) {
         linkButtons_[i]->setGeometry(linkX[i], pictureHeight + 34, 60, 20);
@@ -291,7 +290,7 @@ void CImageDlg::timerEvent(QTimerEvent* event) {
 
 void CImageDlg::OpenFile() {
     services_.OpenWithProgram(filePath_.toStdU16String(),
-                              RefusalSaying(QStringLiteral("无法打开图片：没有可以打开它的程序")));
+                              RefusalSaying(tr("无法打开图片：没有可以打开它的程序")));
 }
 
 void CImageDlg::SetWallpaper() {
@@ -299,9 +298,8 @@ void CImageDlg::SetWallpaper() {
 }
 
 void CImageDlg::RevealFile() {
-    services_.RevealInFileManager(
-        filePath_.toStdU16String(),
-        RefusalSaying(QStringLiteral("无法定位图片：没有可以显示它的文件管理器")));
+    services_.RevealInFileManager(filePath_.toStdU16String(),
+                                  RefusalSaying(tr("无法定位图片：没有可以显示它的文件管理器")));
 }
 
 DesktopRefusal CImageDlg::RefusalSaying(const QString& text) {

@@ -62,7 +62,7 @@ void CImageTreeCtrl::ShowAddedAlbums() {
     int total = 0;
     std::optional<AlbumRecord> record = TakePending(&total);
     for (int number = 1; record; ++number) {
-        SetStatus(QStringLiteral("No.【%1/%2】正在显示【%1.%3】")
+        SetStatus(tr("No.【%1/%2】正在显示【%1.%3】")
                       .arg(number)
                       .arg(total)
                       .arg(ToQString(record->title)));
@@ -139,7 +139,7 @@ bool CImageTreeCtrl::LoadThumbnail(int row, const CoverJob& job) {
     if (rows < 0) {
         return false;
     }
-    SetStatus(QStringLiteral("【%1/%2】个图片").arg(row + 1).arg(rows));
+    SetStatus(tr("【%1/%2】个图片").arg(row + 1).arg(rows));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "views/make_thumbnail.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QString>
@@ -83,7 +84,7 @@ QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
     painter.setPen(Qt::white);
     painter.setFont(font);
     painter.drawText(kCountRect, Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("%1张").arg(pictureCount));
+                     QCoreApplication::translate("MakeThumbnail", "%1张").arg(pictureCount));
     return thumbnail;
 }
 

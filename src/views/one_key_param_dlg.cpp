@@ -1,5 +1,6 @@
 #include "views/one_key_param_dlg.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,14 +48,14 @@ protected:
         painter.setFont(title);
         painter.setPen(QColor(0x23, 0x5E, 0x8C));
         painter.drawText(QRect(41, 0, width() - 41, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("一键下载"));
+                         QCoreApplication::translate("COneKeyParamDlg", "一键下载"));
     }
 };
 
 QWidget* MakeBanner(QWidget* parent, CDrawButton* closeButton) {
     auto* banner = new Banner(parent);
     banner->setObjectName(QStringLiteral("banner"));
-    banner->setAccessibleName(QStringLiteral("一键下载"));
+    banner->setAccessibleName(QCoreApplication::translate("COneKeyParamDlg", "一键下载"));
     auto* layout = new QHBoxLayout(banner);
     layout->setContentsMargins(0, 4, 6, 0);
     layout->addStretch();
@@ -67,7 +68,7 @@ QWidget* MakeBanner(QWidget* parent, CDrawButton* closeButton) {
 COneKeyParamDlg::COneKeyParamDlg()
     : CGrayDialogEx(nullptr, kPopupFlags),
       countEdit_(new QLineEdit(this)),
-      startButton_(new CNormButton(QStringLiteral("开始"), this)),
+      startButton_(new CNormButton(tr("开始"), this)),
       closeButton_(new CDrawButton(QStringLiteral("X"), this)) {
     SetBackgroundColor(0xFFFBF0);
     SetBorderColor(0xFFFBF0);
@@ -75,7 +76,7 @@ COneKeyParamDlg::COneKeyParamDlg()
     closeButton_->LoadBitmaps(
         QStringLiteral(":/skin/close_up.png"), QStringLiteral(":/skin/close_down.png"),
         QStringLiteral(":/skin/close_focus.png"), QStringLiteral(":/skin/close_up.png"));
-    closeButton_->setToolTip(QStringLiteral("关闭"));
+    closeButton_->setToolTip(tr("关闭"));
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     startButton_->setObjectName(QStringLiteral("startButton"));
     countEdit_->setObjectName(QStringLiteral("countEdit"));
@@ -83,7 +84,7 @@ COneKeyParamDlg::COneKeyParamDlg()
     countEdit_->setMaxLength(11);
     countEdit_->setText(QString::number(count_));
 
-    auto* countLabel = new QLabel(QStringLiteral("数量"), this);
+    auto* countLabel = new QLabel(tr("数量"), this);
     countLabel->setBuddy(countEdit_);
     auto* line = new QLabel(this);
     line->setPixmap(QPixmap(QStringLiteral(":/images/line.png")));
@@ -110,7 +111,7 @@ COneKeyParamDlg::COneKeyParamDlg()
     layout->addWidget(MakeBanner(this, closeButton_));
     layout->addLayout(body);
 
-    setAccessibleName(QStringLiteral("一键下载"));
+    setAccessibleName(tr("一键下载"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetTabChain({countEdit_, startButton_, closeButton_});
 

@@ -31,35 +31,31 @@ QCheckBox* MakeCheck(const QString& text, const QString& name, QWidget* parent) 
 
 COtherSetDlg::COtherSetDlg(QWidget* parent)
     : CGrayDialogEx(parent),
-      restoreCheck_(
-          MakeCheck(QStringLiteral("启动时恢复下载队列"), QStringLiteral("restoreCheck"), this)),
-      skipCheck_(
-          MakeCheck(QStringLiteral("跳过已下载过的图片"), QStringLiteral("skipCheck"), this)),
+      restoreCheck_(MakeCheck(tr("启动时恢复下载队列"), QStringLiteral("restoreCheck"), this)),
+      skipCheck_(MakeCheck(tr("跳过已下载过的图片"), QStringLiteral("skipCheck"), this)),
       retriesEdit_(MakeNumberEdit(QStringLiteral("retriesEdit"), this)),
       requestsEdit_(MakeNumberEdit(QStringLiteral("requestsEdit"), this)),
       kilobytesEdit_(MakeNumberEdit(QStringLiteral("kilobytesEdit"), this)),
-      confirmClearCheck_(MakeCheck(QStringLiteral("清空列表前确认未完成的下载"),
-                                   QStringLiteral("confirmClearCheck"), this)),
-      resumeCheck_(
-          MakeCheck(QStringLiteral("启动时继续未完成的下载"), QStringLiteral("resumeCheck"), this)),
-      followCheck_(MakeCheck(QStringLiteral("跟随下载"), QStringLiteral("followCheck"), this)),
+      confirmClearCheck_(
+          MakeCheck(tr("清空列表前确认未完成的下载"), QStringLiteral("confirmClearCheck"), this)),
+      resumeCheck_(MakeCheck(tr("启动时继续未完成的下载"), QStringLiteral("resumeCheck"), this)),
+      followCheck_(MakeCheck(tr("跟随下载"), QStringLiteral("followCheck"), this)),
       siteFields_(this),
-      writeInfoCheck_(
-          MakeCheck(QStringLiteral("保存相册信息"), QStringLiteral("writeInfoCheck"), this)) {
-    setWindowTitle(QStringLiteral("其他设置"));
+      writeInfoCheck_(MakeCheck(tr("保存相册信息"), QStringLiteral("writeInfoCheck"), this)) {
+    setWindowTitle(tr("其他设置"));
     BuildLayout();
     ShowValues();
 }
 
 void COtherSetDlg::BuildLayout() {
-    auto* queue = new QGroupBox(QStringLiteral("下载队列"), this);
+    auto* queue = new QGroupBox(tr("下载队列"), this);
     auto* checks = new QVBoxLayout(queue);
     checks->setSpacing(8);
     checks->addWidget(restoreCheck_);
     checks->addWidget(skipCheck_);
     checks->addWidget(writeInfoCheck_);
 
-    auto* network = new QGroupBox(QStringLiteral("网络设置"), this);
+    auto* network = new QGroupBox(tr("网络设置"), this);
     auto* grid = new QGridLayout(network);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
@@ -67,9 +63,9 @@ void COtherSetDlg::BuildLayout() {
         QString text;
         QLineEdit* edit;
     } rows[] = {
-        {QStringLiteral("失败重试次数(0-%1)").arg(kMaxRetries), retriesEdit_},
-        {QStringLiteral("每秒请求数(0为不限)"), requestsEdit_},
-        {QStringLiteral("总速度KB/s(0为不限)"), kilobytesEdit_},
+        {tr("失败重试次数(0-%1)").arg(kMaxRetries), retriesEdit_},
+        {tr("每秒请求数(0为不限)"), requestsEdit_},
+        {tr("总速度KB/s(0为不限)"), kilobytesEdit_},
     };
     int row = 0;
     for (const auto& [text, edit] : rows) {
@@ -82,7 +78,7 @@ void COtherSetDlg::BuildLayout() {
     siteFields_.AddRows(*grid, row);
     grid->setColumnStretch(2, 1);
 
-    auto* page = new QGroupBox(QStringLiteral("队列页面"), this);
+    auto* page = new QGroupBox(tr("队列页面"), this);
     auto* pageChecks = new QVBoxLayout(page);
     pageChecks->setSpacing(8);
     pageChecks->addWidget(confirmClearCheck_);

@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <array>
 
+#include <QCoreApplication>
+
 #include "download/row_status.h"
 #include "views/failure_text.h"
 #include "views/queue_row_source.h"
 
 namespace {
 
-const std::array<QString, kColumnCount>& Headings() {
-    static const std::array<QString, kColumnCount> headings = {
-        QStringLiteral("相册"), QStringLiteral("任务"),    QStringLiteral("大小"),
-        QStringLiteral("速度"), QStringLiteral("进度"),    QStringLiteral("用时"),
-        QStringLiteral("序号"), QStringLiteral("目标文件")};
-    return headings;
+// Looked up at each call, so the headings follow the translation installed at start.
+QString Heading(std::size_t section) {
+    static constexpr std::array<const char*, kColumnCount> kHeadings = {
+        QT_TRANSLATE_NOOP("QueueTableModel", "相册"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "任务"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "大小"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "速度"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "进度"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "用时"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "序号"),
+        QT_TRANSLATE_NOOP("QueueTableModel", "目标文件")};
+    return QCoreApplication::translate("QueueTableModel", kHeadings.at(section));
 }
 
 }  // namespace
@@ -137,7 +145,7 @@ QVariant QueueTableModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return Headings()[std::size_t(section)];
+        return Heading(std::size_t(section));
     }
     return {};
 }

@@ -45,7 +45,7 @@ CSetBasicDlg::CSetBasicDlg(Settings& settings, QWidget* parent)
       timeoutEdit_(MakeNumberEdit(QStringLiteral("timeoutEdit"), this)),
       folderList_(new QComboBox(this)),
       browser_(BrowseWithPlatformDialog) {
-    setWindowTitle(QStringLiteral("基本设置"));
+    setWindowTitle(tr("基本设置"));
     folderList_->setObjectName(QStringLiteral("folderList"));
     folderList_->setEditable(true);
     folderList_->setInsertPolicy(QComboBox::NoInsert);
@@ -55,10 +55,10 @@ CSetBasicDlg::CSetBasicDlg(Settings& settings, QWidget* parent)
 }
 
 void CSetBasicDlg::BuildLayout() {
-    auto* display = new QGroupBox(QStringLiteral("显示方式"), this);
+    auto* display = new QGroupBox(tr("显示方式"), this);
     auto* modes = new QHBoxLayout(display);
     modes->setSpacing(24);
-    const QStringList modeTexts = {QStringLiteral("缩略图方式"), QStringLiteral("列表方式")};
+    const QStringList modeTexts = {tr("缩略图方式"), tr("列表方式")};
     for (int mode = 0; mode < modeTexts.size(); ++mode) {
         auto* radio = new QRadioButton(modeTexts[mode], display);
         radio->setObjectName(QStringLiteral("modeRadio%1").arg(mode));
@@ -67,13 +67,13 @@ void CSetBasicDlg::BuildLayout() {
     }
     modes->addStretch();
 
-    auto* download = new QGroupBox(QStringLiteral("下载参数设置"), this);
+    auto* download = new QGroupBox(tr("下载参数设置"), this);
     auto* grid = new QGridLayout(download);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
-    auto* threadLabel = new QLabel(QStringLiteral("线程数(1-15)"), download);
+    auto* threadLabel = new QLabel(tr("线程数(1-15)"), download);
     threadLabel->setBuddy(threadEdit_);
-    auto* timeoutLabel = new QLabel(QStringLiteral("超时(s,>=10)"), download);
+    auto* timeoutLabel = new QLabel(tr("超时(s,>=10)"), download);
     timeoutLabel->setBuddy(timeoutEdit_);
     auto* numbers = new QHBoxLayout();
     numbers->setSpacing(8);
@@ -84,11 +84,11 @@ void CSetBasicDlg::BuildLayout() {
     numbers->addStretch();
     grid->addWidget(threadLabel, 0, 0);
     grid->addLayout(numbers, 0, 1, 1, 2);
-    auto* folderLabel = new QLabel(QStringLiteral("下载路径"), download);
+    auto* folderLabel = new QLabel(tr("下载路径"), download);
     folderLabel->setBuddy(folderList_);
     // the text field inside holds the focus, so a screen reader announces it by this name
     folderList_->lineEdit()->setAccessibleName(folderLabel->text());
-    auto* browseButton = new CNormButton(QStringLiteral("浏览"), download);
+    auto* browseButton = new CNormButton(tr("浏览"), download);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     grid->addWidget(folderLabel, 1, 0);
     grid->addWidget(folderList_, 1, 1);
@@ -158,7 +158,7 @@ void CSetBasicDlg::ShowFolder(const QString& folder) {
 // The browser starts at the stored folder, not at what is typed; the other entries stay as typed.
 void CSetBasicDlg::Browse() {
     const QString start = QString::fromStdU16String(DownloadFolder(settings_));
-    const QString chosen = browser_(this, QStringLiteral("选择路径"), start);
+    const QString chosen = browser_(this, tr("选择路径"), start);
     if (chosen.isEmpty()) {
         return;
     }
@@ -173,13 +173,13 @@ bool CSetBasicDlg::FolderTakesDownloads(const QString& folder) {
         case FolderFitness::Usable:
             return true;
         case FolderFitness::NotAFolder:
-            problem = QStringLiteral("下载路径不是文件夹：\n%1");
+            problem = tr("下载路径不是文件夹：\n%1");
             break;
         case FolderFitness::CannotBeMade:
-            problem = QStringLiteral("无法创建下载路径：\n%1");
+            problem = tr("无法创建下载路径：\n%1");
             break;
         case FolderFitness::NotWritable:
-            problem = QStringLiteral("下载路径不能写入文件：\n%1");
+            problem = tr("下载路径不能写入文件：\n%1");
             break;
     }
     MessageBoxW(problem.arg(folder), QStringLiteral("Vantrel"), QMessageBox::Critical);

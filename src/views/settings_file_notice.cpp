@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
@@ -18,10 +19,13 @@ QString NoticeText(const SettingsFileResult& result) {
     const QString reason =
         QString::fromLocal8Bit(std::generic_category().message(result.error).c_str());
     if (result.outcome == SettingsFileResult::Outcome::Unreadable) {
-        return QStringLiteral("无法读取设置文件“%1”：%2。\n为免覆盖这个文件，本次运行不保存设置。")
+        return QCoreApplication::translate(
+                   "SettingsFileNotice",
+                   "无法读取设置文件“%1”：%2。\n为免覆盖这个文件，本次运行不保存设置。")
             .arg(file, reason);
     }
-    return QStringLiteral("无法保存设置文件“%1”：%2。\n本次运行中更改的设置将不会保留。")
+    return QCoreApplication::translate(
+               "SettingsFileNotice", "无法保存设置文件“%1”：%2。\n本次运行中更改的设置将不会保留。")
         .arg(file, reason);
 }
 

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -28,22 +29,30 @@ QLineEdit* MakeAddressEdit(const QString& name, const QString& placeholder, QWid
 QString FaultText(AddressFault fault, Field field) {
     switch (fault) {
         case AddressFault::Empty:
-            return QStringLiteral("地址不能为空。");
+            return QCoreApplication::translate("SiteAddressFields", "地址不能为空。");
         case AddressFault::Character:
-            return QStringLiteral("地址中不能有空格或控制字符。");
+            return QCoreApplication::translate("SiteAddressFields", "地址中不能有空格或控制字符。");
         case AddressFault::Scheme:
             return field == Field::Site
-                       ? QStringLiteral("地址须以 http:// 或 https:// 开头。")
-                       : QStringLiteral("代理地址须以 http://、socks5:// 或 socks5h:// 开头。");
+                       ? QCoreApplication::translate("SiteAddressFields",
+                                                     "地址须以 http:// 或 https:// 开头。")
+                       : QCoreApplication::translate(
+                             "SiteAddressFields",
+                             "代理地址须以 http://、socks5:// 或 socks5h:// 开头。");
         case AddressFault::Host:
-            return QStringLiteral("主机名无效：只能是域名、IPv4 地址或方括号中的 IPv6 地址。");
+            return QCoreApplication::translate(
+                "SiteAddressFields", "主机名无效：只能是域名、IPv4 地址或方括号中的 IPv6 地址。");
         case AddressFault::Port:
-            return QStringLiteral("端口须是 1 到 65535 之间的整数。");
+            return QCoreApplication::translate("SiteAddressFields",
+                                               "端口须是 1 到 65535 之间的整数。");
         case AddressFault::Path:
-            return QStringLiteral("地址只能包含协议、主机名和端口，不能带路径。");
+            return QCoreApplication::translate("SiteAddressFields",
+                                               "地址只能包含协议、主机名和端口，不能带路径。");
         case AddressFault::UserInfo:
-            return field == Field::Site ? QStringLiteral("网站地址中不能带用户名和密码。")
-                                        : QStringLiteral("代理的用户名或密码无效。");
+            return field == Field::Site ? QCoreApplication::translate(
+                                              "SiteAddressFields", "网站地址中不能带用户名和密码。")
+                                        : QCoreApplication::translate("SiteAddressFields",
+                                                                      "代理的用户名或密码无效。");
     }
     return {};
 }
@@ -57,7 +66,8 @@ std::optional<std::u16string> ReadSite(CGrayDialogEx& dialog, QLineEdit& edit, c
     }
     const auto parsed = TypedAddress::ParseSite(typed);
     if (const auto* fault = std::get_if<AddressFault>(&parsed)) {
-        dialog.RefuseEntry(edit, name + QStringLiteral("：") + FaultText(*fault, Field::Site));
+        dialog.RefuseEntry(edit, name + QCoreApplication::translate("SiteAddressFields", "：") +
+                                     FaultText(*fault, Field::Site));
         return std::nullopt;
     }
     const std::u16string kept = std::get<TypedAddress>(parsed).Text();
@@ -71,7 +81,8 @@ std::optional<std::string> ReadProxy(CGrayDialogEx& dialog, QLineEdit& edit) {
     }
     const auto parsed = TypedAddress::ParseProxy(typed);
     if (const auto* fault = std::get_if<AddressFault>(&parsed)) {
-        dialog.RefuseEntry(edit, QStringLiteral("代理服务器：") + FaultText(*fault, Field::Proxy));
+        dialog.RefuseEntry(edit, QCoreApplication::translate("SiteAddressFields", "代理服务器：") +
+                                     FaultText(*fault, Field::Proxy));
         return std::nullopt;
     }
     return ToQString(std::get<TypedAddress>(parsed).Text()).toStdString();
@@ -85,7 +96,9 @@ std::optional<std::string> ReadCertificateFile(CGrayDialogEx& dialog, QLineEdit&
     }
     const QFileInfo file(typed);
     if (!file.isFile() || !file.isReadable()) {
-        dialog.RefuseEntry(edit, QStringLiteral("找不到证书文件，或无法读取：\n%1").arg(typed));
+        dialog.RefuseEntry(edit, QCoreApplication::translate("SiteAddressFields",
+                                                             "找不到证书文件，或无法读取：\n%1")
+                                     .arg(typed));
         return std::nullopt;
     }
     return file.absoluteFilePath().toStdString();
@@ -96,18 +109,24 @@ std::optional<std::string> ReadCertificateFile(CGrayDialogEx& dialog, QLineEdit&
 SiteAddressFields::SiteAddressFields(QWidget* parent)
     : forumEdit_(MakeAddressEdit(QStringLiteral("forumEdit"), QString(), parent)),
       imageEdit_(MakeAddressEdit(QStringLiteral("imageEdit"), QString(), parent)),
-      proxyEdit_(MakeAddressEdit(QStringLiteral("proxyEdit"),
-                                 QStringLiteral("不填则按 http_proxy 等环境变量"), parent)),
-      caCertEdit_(MakeAddressEdit(QStringLiteral("caCertEdit"),
-                                  QStringLiteral("PEM 文件，不填则只信任系统的证书"), parent)),
-      reuseCheck_(new QCheckBox(QStringLiteral("复用连接"), parent)) {
+      proxyEdit_(MakeAddressEdit(
+          QStringLiteral("proxyEdit"),
+          QCoreApplication::translate("SiteAddressFields", "不填则按 http_proxy 等环境变量"),
+          parent)),
+      caCertEdit_(MakeAddressEdit(
+          QStringLiteral("caCertEdit"),
+          QCoreApplication::translate("SiteAddressFields", "PEM 文件，不填则只信任系统的证书"),
+          parent)),
+      reuseCheck_(
+          new QCheckBox(QCoreApplication::translate("SiteAddressFields", "复用连接"), parent)) {
     forumEdit_->setPlaceholderText(ToQString(DefaultForumUrl()));
     imageEdit_->setPlaceholderText(ToQString(DefaultImageUrl()));
     reuseCheck_->setObjectName(QStringLiteral("reuseCheck"));
     reuseCheck_->setTristate(true);
-    reuseCheck_->setToolTip(
-        QStringLiteral("勾选：每个下载线程与主机保持连接；不勾选：每张图片一个新连接；\n"
-                       "半选：https:// 地址复用，http:// 地址不复用"));
+    reuseCheck_->setToolTip(QCoreApplication::translate(
+        "SiteAddressFields",
+        "勾选：每个下载线程与主机保持连接；不勾选：每张图片一个新连接；\n"
+        "半选：https:// 地址复用，http:// 地址不复用"));
 }
 
 int SiteAddressFields::AddRows(QGridLayout& grid, int row) {
@@ -115,10 +134,10 @@ int SiteAddressFields::AddRows(QGridLayout& grid, int row) {
         QString text;
         QLineEdit* edit;
     } rows[] = {
-        {QStringLiteral("论坛地址"), forumEdit_},
-        {QStringLiteral("图片服务器地址"), imageEdit_},
-        {QStringLiteral("代理服务器"), proxyEdit_},
-        {QStringLiteral("额外信任的证书"), caCertEdit_},
+        {QCoreApplication::translate("SiteAddressFields", "论坛地址"), forumEdit_},
+        {QCoreApplication::translate("SiteAddressFields", "图片服务器地址"), imageEdit_},
+        {QCoreApplication::translate("SiteAddressFields", "代理服务器"), proxyEdit_},
+        {QCoreApplication::translate("SiteAddressFields", "额外信任的证书"), caCertEdit_},
     };
     for (const auto& [text, edit] : rows) {
         auto* label = new QLabel(text, edit->parentWidget());
@@ -154,12 +173,14 @@ void SiteAddressFields::Show(const NetworkOptions& options) {
 std::optional<NetworkOptions> SiteAddressFields::Read(CGrayDialogEx& dialog) const {
     NetworkOptions options;
     const std::optional<std::u16string> forum =
-        ReadSite(dialog, *forumEdit_, QStringLiteral("论坛地址"), DefaultForumUrl());
+        ReadSite(dialog, *forumEdit_, QCoreApplication::translate("SiteAddressFields", "论坛地址"),
+                 DefaultForumUrl());
     if (!forum) {
         return std::nullopt;
     }
-    const std::optional<std::u16string> image =
-        ReadSite(dialog, *imageEdit_, QStringLiteral("图片服务器地址"), DefaultImageUrl());
+    const std::optional<std::u16string> image = ReadSite(
+        dialog, *imageEdit_, QCoreApplication::translate("SiteAddressFields", "图片服务器地址"),
+        DefaultImageUrl());
     if (!image) {
         return std::nullopt;
     }

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
+
+#include "app/about_dlg.h"
+#include "app/vantrel_dlg.h"
+#include "dialog_checks.h"
+#include "gui/main_window_fixture.h"
+#include "gui/screenshot.h"
+#include "platform/ui_translation.h"
+#include "settings/settings.h"
+#include "settings/ui_language.h"
+#include "support/fake_desktop_services.h"
+#include "views/advance_set_desc_dlg.h"
+#include "views/advance_set_dlg.h"
+#include "views/catalog_dlg.h"
+#include "views/one_key_param_dlg.h"
+#include "views/other_set_dlg.h"
+#include "views/set_basic_dlg.h"
+
+namespace {
+
+// The whole program runs as a user whose locale is English.
+class EnglishLocale final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+            unsetenv(name);
+        }
+        setenv("LANG", "en_US.UTF-8", 1);
+        ASSERT_EQ(UiLanguageOfEnvironment(), UiLanguage::kEnglish);
+        ASSERT_TRUE(InstallUiTranslation(*qApp, UiLanguageOfEnvironment()));
+    }
+};
+
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new EnglishLocale);
+
+bool HasChinese(const QString& text) {
+    static const QRegularExpression chinese(
+        QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    return text.contains(chinese);
+}
+
+QString Describe(const QWidget& widget, const QString& text) {
+    return QStringLiteral("%1 \"%2\" in %3")
+        .arg(QString::fromUtf8(widget.metaObject()->className()), text,
+             widget.window()->windowTitle());
+}
+
+// Every label and button a user sees speaks English and shows all of its text.
+void ExpectEnglishAndWhole(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty()) {
+            continue;
+        }
+        const std::string what = Describe(*label, label->text()).toStdString();
+        EXPECT_FALSE(HasChinese(label->text())) << what;
+        const QSize room = label->contentsRect().size();
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << what;
+        } else {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << what;
+            EXPECT_LE(label->fontMetrics().height(), room.height()) << what;
+        }
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->text().isEmpty()) {
+            continue;
+        }
+        const std::string what = Describe(*button, button->text()).toStdString();
+        EXPECT_FALSE(HasChinese(button->text())) << what;
+        EXPECT_LE(button->sizeHint().width(), button->width()) << what;
+        EXPECT_LE(button->sizeHint().height(), button->height()) << what;
+    }
+    for (QTabBar* tabs : window.findChildren<QTabBar*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            EXPECT_FALSE(HasChinese(tabs->tabText(tab))) << tabs->tabText(tab).toStdString();
+            EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab).remove(u'&')),
+                      tabs->tabRect(tab).width())
+                << tabs->tabText(tab).toStdString();
+        }
+    }
+}
+
+void ShowAndCheck(QWidget& window, const QString& shot) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SaveScreenshot(window, shot);
+    ExpectEnglishAndWhole(window);
+}
+
+TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {
+    FakeDesktopServices desktop;
+    CVantrelDlg window(desktop);
+    ShowAndCheck(window, QStringLiteral("english_main"));
+    QStringList titles;
+    for (QAction* menu : window.Menu().actions()) {
+        titles.append(menu->text());
+        for (QAction* item : menu->menu()->actions()) {
+            EXPECT_FALSE(HasChinese(item->text())) << item->text().toStdString();
+        }
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Download"), QStringLiteral("&Options"),
+                                   QStringLiteral("&Help")}));
+    // Alt and a title's key still open that menu
+    QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&window] { return window.Menu().activeAction() != nullptr; }));
+    QMenu* options = window.Menu().activeAction()->menu();
+    ASSERT_TRUE(WaitFor([options] { return options->isVisible(); }));
+    SaveScreenshot(*options, QStringLiteral("english_options_menu"));
+    EXPECT_EQ(options->actions().constFirst()->text(), QStringLiteral("Basic Settings"));
+    QTest::keyClick(options, Qt::Key_Escape);
+}
+
+TEST(EnglishWindowTest, EveryDialogSpeaksEnglishAndShowsItsWholeTexts) {
+    Settings settings;
+    CSetBasicDlg basic(settings);
+    ShowAndCheck(basic, QStringLiteral("english_basic_settings"));
+    CAdvanceSetDlg advanced;
+    ShowAndCheck(advanced, QStringLiteral("english_advanced_settings"));
+    CAdvanceSetDescDlg help;
+    ShowAndCheck(help, QStringLiteral("english_prefix_help"));
+    COtherSetDlg other;
+    ShowAndCheck(other, QStringLiteral("english_other_settings"));
+    CCatalogDlg catalogue(CatalogSource{[] { return std::vector<CatalogCategory>(); },
+                                        [](const CatalogCategory&, const CatalogSubCategory&,
+                                           std::int32_t) { return BarListPage(); }});
+    ShowAndCheck(catalogue, QStringLiteral("english_catalogue"));
+    COneKeyParamDlg oneKey;
+    ShowAndCheck(oneKey, QStringLiteral("english_one_key"));
+    CAboutDlg about;
+    ShowAndCheck(about, QStringLiteral("english_about"));
+    for (CGrayDialogEx* dialog :
+         std::initializer_list<CGrayDialogEx*>{&basic, &advanced, &catalogue}) {
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize())
+            << dialog->windowTitle().toStdString();
+    }
+}
+
+}  // namespace

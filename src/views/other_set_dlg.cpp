@@ -1,5 +1,6 @@
 #include "views/other_set_dlg.h"
 
+#include <initializer_list>
 #include <optional>
 
 #include <QCheckBox>
@@ -27,6 +28,17 @@ QCheckBox* MakeCheck(const QString& text, const QString& name, QWidget* parent) 
     return check;
 }
 
+QGroupBox* CheckGroup(const QString& title, std::initializer_list<QCheckBox*> checks,
+                      QWidget* parent) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(8);
+    for (QCheckBox* check : checks) {
+        layout->addWidget(check);
+    }
+    return group;
+}
+
 }  // namespace
 
 COtherSetDlg::COtherSetDlg(QWidget* parent)
@@ -48,12 +60,8 @@ COtherSetDlg::COtherSetDlg(QWidget* parent)
 }
 
 void COtherSetDlg::BuildLayout() {
-    auto* queue = new QGroupBox(tr("下载队列"), this);
-    auto* checks = new QVBoxLayout(queue);
-    checks->setSpacing(8);
-    checks->addWidget(restoreCheck_);
-    checks->addWidget(skipCheck_);
-    checks->addWidget(writeInfoCheck_);
+    QGroupBox* queue =
+        CheckGroup(tr("下载队列"), {restoreCheck_, skipCheck_, writeInfoCheck_}, this);
 
     auto* network = new QGroupBox(tr("网络设置"), this);
     auto* grid = new QGridLayout(network);
@@ -78,12 +86,8 @@ void COtherSetDlg::BuildLayout() {
     siteFields_.AddRows(*grid, row);
     grid->setColumnStretch(2, 1);
 
-    auto* page = new QGroupBox(tr("队列页面"), this);
-    auto* pageChecks = new QVBoxLayout(page);
-    pageChecks->setSpacing(8);
-    pageChecks->addWidget(confirmClearCheck_);
-    pageChecks->addWidget(resumeCheck_);
-    pageChecks->addWidget(followCheck_);
+    QGroupBox* page = CheckGroup(tr("队列页面"),
+                                 {confirmClearCheck_, resumeCheck_, followCheck_}, this);
     // only a restored queue has anything to go on with
     connect(restoreCheck_, &QCheckBox::toggled, resumeCheck_, &QWidget::setEnabled);
 

@@ -473,6 +473,8 @@ TEST_F(QueueViewTest, ARunWhereEveryPictureFailedSaysSoAndLogsWhy) {
     GetSettings().setDownloadFolder(blocker.toStdU16String());
     AddPictures(3);
     window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    // the test program's earlier runs wrote to the same log
+    const qint64 logBefore = QFileInfo(window_->Log().Path()).size();
     RunToTheEnd();
     GetSettings().setDownloadFolder(folder);
     ASSERT_TRUE(
@@ -496,6 +498,7 @@ TEST_F(QueueViewTest, ARunWhereEveryPictureFailedSaysSoAndLogsWhy) {
     // the log has the run and each failure, and 帮助 opens it
     QFile log(window_->Log().Path());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.seek(logBefore));
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains(QStringLiteral(" 下载完毕：完成 0，跳过 0，失败 3\n")));
     EXPECT_EQ(logged.count(QStringLiteral("  失败 [")), 3);
@@ -655,7 +658,14 @@ TEST_F(QueueViewTest, AHundredThousandRowsShowInOneInsertion) {
 // Rows written straight into the core, as download workers write them.
 class WrittenRows final : public QueueRowSource, public IQueueSink {
 public:
-    WrittenRows() { rows.SetSink(this); }
+    // With count Waiting rows, shown.
+    explicit WrittenRows(int count = 0) {
+        rows.SetSink(this);
+        for (int i = 0; i < count; ++i) {
+            rows.Add({u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u""});
+        }
+        model.Flush();
+    }
     std::u16string CellText(std::size_t row, int column) const override {
         return rows.CellText(row, column);
     }
@@ -671,11 +681,7 @@ public:
 
 TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
     constexpr int kRows = 100000;
-    WrittenRows written;
-    for (int i = 0; i < kRows; ++i) {
-        written.rows.Add({u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u""});
-    }
-    written.model.Flush();
+    WrittenRows written(kRows);
     ASSERT_EQ(written.model.rowCount(), kRows);
     QueueTableModel& model = written.model;
 
@@ -718,11 +724,7 @@ TEST(QueueTableModelTest, RepaintsChangedRowsInBatches) {
 
 TEST(QueueFollowerTest, KeepsTheNewestActiveRowInViewUntilTheUserScrolls) {
     constexpr int kRows = 300;
-    WrittenRows written;
-    for (int i = 0; i < kRows; ++i) {
-        written.rows.Add({u"m", u"http://127.0.0.1:9/p.jpg", u"图片", kAlbum, kBar, u""});
-    }
-    written.model.Flush();
+    WrittenRows written(kRows);
     QTableView list;
     list.setModel(&written.model);
     list.resize(600, 300);

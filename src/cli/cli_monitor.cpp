@@ -1,5 +1,7 @@
 #include "cli/cli_monitor.h"
 
+#include "cli/console.h"
+
 void CliMonitor::NotifyRunBegins() {
     const std::lock_guard lock(mutex_);
     stopped_ = false;
@@ -8,6 +10,12 @@ void CliMonitor::NotifyRunBegins() {
 void CliMonitor::ReportRunEnd(const RunEnded& ended) {
     const std::lock_guard lock(mutex_);
     ended_ = ended;
+}
+
+void CliMonitor::ReportHost(const HostState& state) {
+    if (console_ != nullptr) {
+        console_->Err(u"vantrel-get: " + state.text + u"\n");
+    }
 }
 
 void CliMonitor::NotifyQueueStopped() {

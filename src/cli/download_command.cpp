@@ -192,7 +192,7 @@ bool OfStoredQueue(CliCommand command) {
 
 // The queue's last batch is written when it goes, at the end of this.
 QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStore* store) {
-    CliMonitor monitor;
+    CliMonitor monitor(&console);
     NoFolderOpener folders;
     DownloadQueue queue(monitor, folders, store);
     queue.SetThreadCount(GetSettings().threadCount());

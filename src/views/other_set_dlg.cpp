@@ -86,8 +86,8 @@ void COtherSetDlg::BuildLayout() {
     siteFields_.AddRows(*grid, row);
     grid->setColumnStretch(2, 1);
 
-    QGroupBox* page = CheckGroup(tr("队列页面"),
-                                 {confirmClearCheck_, resumeCheck_, followCheck_}, this);
+    QGroupBox* page =
+        CheckGroup(tr("队列页面"), {confirmClearCheck_, resumeCheck_, followCheck_}, this);
     // only a restored queue has anything to go on with
     connect(restoreCheck_, &QCheckBox::toggled, resumeCheck_, &QWidget::setEnabled);
 

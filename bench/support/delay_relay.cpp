@@ -1,5 +1,6 @@
 #include "support/delay_relay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,8 @@ void DelayRelay::Accept() {
 }
 
 void DelayRelay::Relay(int client) {
+    // the client's connect came back at once here, where a distant one waits a round trip
+    const auto accepted = std::chrono::steady_clock::now();
     const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = Loopback(serverPort_);
     if (server >= 0 &&
@@ -96,8 +99,8 @@ void DelayRelay::Relay(int client) {
         }
         NoDelay(client);
         NoDelay(server);
-        std::thread back([this, server, client] { Pass(server, client); });
-        Pass(client, server);
+        std::thread back([this, server, client] { Pass(server, client, {}); });
+        Pass(client, server, accepted + 3 * delay_);
         back.join();
     }
     std::lock_guard hold(mutex_);
@@ -111,7 +114,7 @@ void DelayRelay::Relay(int client) {
     relayEnded_.notify_all();
 }
 
-void DelayRelay::Pass(int from, int to) const {
+void DelayRelay::Pass(int from, int to, std::chrono::steady_clock::time_point earliest) const {
     char buffer[65536];
     for (;;) {
         const ssize_t got = recv(from, buffer, sizeof buffer, 0);
@@ -121,7 +124,8 @@ void DelayRelay::Pass(int from, int to) const {
         if (got <= 0) {
             break;
         }
-        std::this_thread::sleep_for(delay_);
+        std::this_thread::sleep_until(
+            std::max(std::chrono::steady_clock::now() + delay_, earliest));
         if (!SendAll(to, buffer, static_cast<std::size_t>(got))) {
             break;
         }

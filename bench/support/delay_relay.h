@@ -9,8 +9,10 @@
 #include <thread>
 
 // A TCP relay on 127.0.0.1 in front of a server's port that holds every byte for a fixed delay
-// in each direction, as a distant server would: what it reads leaves that long after. Every
-// client reaches the server through it alike. The destructor stops it and its connections.
+// in each direction, as a distant server would: what it reads leaves that long after, and a new
+// connection's first bytes reach the server no sooner than they would after a handshake across
+// the same distance. Every client reaches the server through it alike. The destructor stops it
+// and its connections.
 class DelayRelay {
 public:
     DelayRelay(int serverPort, std::chrono::microseconds delay);
@@ -23,8 +25,9 @@ public:
 private:
     void Accept();
     void Relay(int client);
-    // Copies from one end to the other, each piece held for the delay; half-closes to at the end.
-    void Pass(int from, int to) const;
+    // Copies from one end to the other, each piece held for the delay and none leaving before
+    // earliest; half-closes to at the end.
+    void Pass(int from, int to, std::chrono::steady_clock::time_point earliest) const;
 
     int serverPort_;
     std::chrono::microseconds delay_;

@@ -20,6 +20,11 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 1024;
+
+// Set when the TLS peer of the thread's transfer ended its side with close_notify. Kept per
+// thread, not per transport: a connection outlives the transport that opened it, and its next
+// transfer is always on the same thread, whose handle holds it.
+thread_local bool closeNotifiedOnThisThread = false;
 constexpr std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
 constexpr int kProxyAuthenticationRequired = 407;
 constexpr int kNoContent = 204;
@@ -129,10 +134,10 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
         failure_ = {TransferFailure::Other, 0,
                     "out of memory"};  // this exchange fails; the process goes on
     }
-    if (route.reuseConnections) {
-        KeepConnectionWithoutLeftovers(easy);
-    }
+    // the handle is reset before its connection may be dropped with it
+    const LeftConnection left = route.reuseConnections ? ConnectionLeft(easy) : LeftConnection{};
     curl_easy_reset(easy);
+    KeepUnlessLeftovers(left);
     return result;
 }
 
@@ -148,7 +153,7 @@ void CurlTransport::Reset() {
     stopped_ = false;
     tooLarge_ = false;
     undecodable_ = false;
-    closeNotified_ = false;
+    closeNotifiedOnThisThread = false;
     failure_ = {};
     errorText_[0] = '\0';
 }
@@ -162,8 +167,7 @@ bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocat
                curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-               curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") == CURLE_OK;
+               curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     if (!set) {
         return false;
     }
@@ -198,7 +202,6 @@ bool CurlTransport::Prepare(CURL* easy, const std::string& url, bool followLocat
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     }
-    RestoreCookies(easy);
     return true;
 }
 
@@ -213,7 +216,6 @@ void CurlTransport::Finish(CURL* easy, CURLcode code, const CurlRoute& route) {
     long systemError = 0;
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
     outcome.systemError = static_cast<int>(systemError);
-    KeepCookies(easy);
     if (stopped_) {
         return;  // abandoned, not failed
     }
@@ -228,7 +230,7 @@ void CurlTransport::Finish(CURL* easy, CURLcode code, const CurlRoute& route) {
     } else if (failure_.kind == TransferFailure::None && !decoder_.Finished()) {
         failure_ = {TransferFailure::Cut, 0, "the compressed body ends early"};
     } else if (failure_.kind == TransferFailure::None && OverTls(easy) && EndsAtClose() &&
-               !closeNotified_) {
+               !closeNotifiedOnThisThread) {
         failure_ = {TransferFailure::Cut, 0,
                     "the TLS connection ended without close_notify before a body that runs to "
                     "its end: it may be cut"};
@@ -242,39 +244,25 @@ bool CurlTransport::OverTls(CURL* easy) {
            (scheme[0] == 'h' || scheme[0] == 'H') && (scheme[4] == 's' || scheme[4] == 'S');
 }
 
-void CurlTransport::RestoreCookies(CURL* easy) const {
-    // the thread's handle outlives this client: its cookies are this client's alone
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    for (const std::string& cookie : cookies_) {
-        curl_easy_setopt(easy, CURLOPT_COOKIELIST, cookie.c_str());
-    }
-}
-
-void CurlTransport::KeepCookies(CURL* easy) {
-    curl_slist* list = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) {
-        return;
-    }
-    cookies_.clear();
-    for (const curl_slist* item = list; item != nullptr; item = item->next) {
-        cookies_.emplace_back(item->data);
-    }
-    curl_slist_free_all(list);
-}
-
-void CurlTransport::KeepConnectionWithoutLeftovers(CURL* easy) {
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
-        socket == CURL_SOCKET_BAD) {
-        return;
+CurlTransport::LeftConnection CurlTransport::ConnectionLeft(CURL* easy) {
+    LeftConnection left;
+    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &left.socket) != CURLE_OK) {
+        left.socket = CURL_SOCKET_BAD;
     }
     curl_tlssessioninfo* tls = nullptr;
-    const bool tlsHolds = curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
-                          tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL &&
-                          tls->internals != nullptr &&
-                          SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
-    KeepThreadConnection(socket);
-    if (tlsHolds) {
+    left.tlsHoldsMore = curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
+                        tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL &&
+                        tls->internals != nullptr &&
+                        SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
+    return left;
+}
+
+void CurlTransport::KeepUnlessLeftovers(const LeftConnection& left) {
+    if (left.socket == CURL_SOCKET_BAD) {
+        return;
+    }
+    KeepThreadConnection(left.socket);
+    if (left.tlsHoldsMore) {
         DropThreadCurlHandle();
     } else {
         DropStaleThreadConnection();
@@ -308,14 +296,13 @@ int CurlTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cu
     return 0;
 }
 
-CURLcode CurlTransport::OnTlsContext(CURL*, void* context, void* self) {
+CURLcode CurlTransport::OnTlsContext(CURL*, void* context, void*) {
     auto* tls = static_cast<SSL_CTX*>(context);
     // a connection that ends without the peer's close_notify is cut: a body that runs to the
     // close would otherwise pass for whole
     SSL_CTX_clear_options(tls, SSL_OP_IGNORE_UNEXPECTED_EOF);
     // libcurl takes a close without close_notify for an end all the same: the alert is watched
     SSL_CTX_set_msg_callback(tls, &CurlTransport::OnTlsMessage);
-    SSL_CTX_set_msg_callback_arg(tls, self);
     return CURLE_OK;
 }
 
@@ -329,10 +316,10 @@ bool CurlTransport::TrustBesideTheSystem(CURL* easy, const std::string& file) {
 }
 
 void CurlTransport::OnTlsMessage(int written, int, int type, const void* data, std::size_t size,
-                                 SSL*, void* self) {
+                                 SSL*, void*) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (written == 0 && type == SSL3_RT_ALERT && size >= 2 && bytes[1] == SSL_AD_CLOSE_NOTIFY) {
-        static_cast<CurlTransport*>(self)->closeNotified_ = true;
+        closeNotifiedOnThisThread = true;
     }
 }
 

@@ -63,11 +63,16 @@ private:
     // False when an option cannot be set: the exchange then fails before sending anything.
     bool Prepare(CURL* easy, const std::string& url, bool followLocation, const CurlRoute& route);
     void Finish(CURL* easy, CURLcode code, const CurlRoute& route);
-    void RestoreCookies(CURL* easy) const;
-    void KeepCookies(CURL* easy);
+    // The connection a transfer leaves open, and whether its TLS layer holds bytes beyond the
+    // answer.
+    struct LeftConnection {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        bool tlsHoldsMore = false;
+    };
+    static LeftConnection ConnectionLeft(CURL* easy);
     // Keeps the thread's connection for its next transfer, unless bytes beyond this answer
     // already wait on it.
-    static void KeepConnectionWithoutLeftovers(CURL* easy);
+    static void KeepUnlessLeftovers(const LeftConnection& left);
 
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -86,7 +91,6 @@ private:
     bool TakeBody(std::string_view bytes);
 
     std::map<std::u16string, std::u16string> requestHeaders_;
-    std::vector<std::string> cookies_;  // kept between exchanges, as the described client does
     IDownloadStatus* status_ = nullptr;
     IBodySink* sink_ = nullptr;
     int connectTimeoutMs_ = 30000;
@@ -104,7 +108,6 @@ private:
     bool tooLarge_ = false;
     bool sinkRefused_ = false;
     bool undecodable_ = false;
-    bool closeNotified_ = false;  // the TLS peer ended its side with close_notify
     FailureReason failure_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };

@@ -849,6 +849,18 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
         <source>目标文件</source>
         <translation>Target file</translation>
     </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skipped</translation>
+    </message>
 </context>
 <context>
     <name>RunLog</name>

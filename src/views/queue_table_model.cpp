@@ -25,6 +25,20 @@ QString Heading(std::size_t section) {
     return QCoreApplication::translate("QueueTableModel", kHeadings.at(section));
 }
 
+// The word a finished row's progress cell shows, told by its status; the core's own otherwise.
+QString ProgressWord(RowStatus status) {
+    switch (status) {
+        case RowStatus::Done:
+            return QCoreApplication::translate("QueueTableModel", "完成");
+        case RowStatus::Failed:
+            return QCoreApplication::translate("QueueTableModel", "失败");
+        case RowStatus::Skipped:
+            return QCoreApplication::translate("QueueTableModel", "跳过");
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 QueueTableModel::QueueTableModel(QueueRowSource& source, QObject* parent)
@@ -106,7 +120,7 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QString::fromStdU16String(source_.CellText(row, index.column()));
+            return CellText(row, index.column());
         case Qt::ToolTipRole:
             return ToolTip(row, index.column());
         case Qt::AccessibleDescriptionRole: {
@@ -123,6 +137,16 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QString QueueTableModel::CellText(std::size_t row, int column) const {
+    if (column == kProgressColumn) {
+        QString word = ProgressWord(source_.Progress(row).status);
+        if (!word.isEmpty()) {
+            return word;
+        }
+    }
+    return QString::fromStdU16String(source_.CellText(row, column));
 }
 
 QVariant QueueTableModel::ToolTip(std::size_t row, int column) const {

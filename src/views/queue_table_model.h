@@ -41,6 +41,9 @@ public:
 
 private:
     QVariant ShownFraction(std::size_t row) const;
+    // A finished row's progress word in the window's language; every other cell as the core wrote
+    // it.
+    QString CellText(std::size_t row, int column) const;
     // A failed row tells why in every cell; the target cell also shows the whole path.
     QVariant ToolTip(std::size_t row, int column) const;
     void EmitChangedRows(std::vector<std::size_t>& rows);

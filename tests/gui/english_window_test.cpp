@@ -19,12 +19,16 @@
 #include "platform/ui_translation.h"
 #include "settings/settings.h"
 #include "settings/ui_language.h"
+#include "skin/norm_tab_ctrl.h"
 #include "support/fake_desktop_services.h"
 #include "views/advance_set_desc_dlg.h"
 #include "views/advance_set_dlg.h"
 #include "views/catalog_dlg.h"
+#include "views/download_queue_view.h"
 #include "views/one_key_param_dlg.h"
 #include "views/other_set_dlg.h"
+#include "views/queue_row_source.h"
+#include "views/queue_table_model.h"
 #include "views/set_basic_dlg.h"
 
 namespace {
@@ -120,6 +124,49 @@ TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {
     SaveScreenshot(*options, QStringLiteral("english_options_menu"));
     EXPECT_EQ(options->actions().constFirst()->text(), QStringLiteral("Basic Settings"));
     QTest::keyClick(options, Qt::Key_Escape);
+}
+
+TEST(EnglishWindowTest, QueuePageSpeaksEnglish) {
+    FakeDesktopServices desktop;
+    CVantrelDlg window(desktop);
+    window.show();
+    window.Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    ShowAndCheck(window, QStringLiteral("english_queue"));
+    QStringList headings;
+    const QAbstractItemModel& model = window.QueueView().Model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        headings.append(model.headerData(column, Qt::Horizontal).toString());
+        EXPECT_FALSE(HasChinese(headings.back())) << headings.back().toStdString();
+    }
+}
+
+// Rows as the core shows them, in its own words.
+class FinishedRows final : public QueueRowSource {
+public:
+    std::u16string CellText(std::size_t row, int column) const override {
+        return column == kProgressColumn ? kWords[row] : u"1";
+    }
+    RowProgress Progress(std::size_t row) const override { return {kStatuses[row], 1, 2}; }
+    FailureReason Failure(std::size_t) const override { return {}; }
+    RowChanges TakeRowChanges() override {
+        return {.reset = true, .rowCount = std::size(kStatuses)};
+    }
+
+    static constexpr RowStatus kStatuses[] = {RowStatus::Done, RowStatus::Failed,
+                                              RowStatus::Skipped, RowStatus::Running};
+    static constexpr const char16_t* kWords[] = {u"完成", u"失败", u"跳过", u"50%"};
+};
+
+TEST(EnglishWindowTest, AFinishedRowsProgressWordIsToldByItsStatus) {
+    FinishedRows rows;
+    QueueTableModel model(rows);
+    model.Flush();
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        shown.append(model.index(row, kProgressColumn).data().toString());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Done"), QStringLiteral("Failed"),
+                                  QStringLiteral("Skipped"), QStringLiteral("50%")}));
 }
 
 TEST(EnglishWindowTest, EveryDialogSpeaksEnglishAndShowsItsWholeTexts) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string_view>
+
 #include "download/album_record_log.h"
 #include "download/fetch_policy.h"
 #include "download/queue_journal.h"
 #include "download/queue_monitor.h"
 #include "download/queue_rows.h"
 #include "download/run_control.h"
+
+class PausedTasks;
 
 // What a download task reaches of its queue: the rows it reports into, the monitor it reports to,
 // the queue's requests, how it fetches, and the journal that stores its work. Outlives every task
@@ -20,6 +24,8 @@ struct DownloadHost {
     QueueJournal* journal = nullptr;
     // the album.json records, written when the policy asks for them
     AlbumRecordLog* albumRecords = nullptr;
+    // where a task waiting on its host when a pause comes goes, for the resume to offer again
+    PausedTasks* paused = nullptr;
 
     // A cancel, or the queue being destroyed, which stops transfers as a cancel does.
     bool StopRequested() const { return control.IsClosing() || control.IsCancelRequested(); }
@@ -28,6 +34,8 @@ struct DownloadHost {
         return policy == nullptr ||
                policy->Limiter().AwaitRequest([this] { return StopRequested(); });
     }
+    // Waits while the limiter holds host; false as soon as a stop or a pause comes.
+    bool AwaitHeldHost(std::u16string_view host) const;
     bool AwaitBytesSlot(int64_t bytes) const {
         return policy == nullptr ||
                policy->Limiter().AwaitBytes(bytes, [this] { return StopRequested(); });

@@ -20,7 +20,7 @@ DownloadQueue::DownloadQueue(IQueueMonitor& monitor, IFolderOpener& folders,
                              std::uint32_t poolCapacity, VantrelStore* store)
     : monitor_(monitor),
       journal_(store != nullptr ? std::make_unique<QueueJournal>(*store) : nullptr),
-      host_{rows_, monitor, control_, &policy_, journal_.get(), &albumRecords_},
+      host_{rows_, monitor, control_, &policy_, journal_.get(), &albumRecords_, &paused_},
       pool_(kInitialThreads, poolCapacity),
       runs_(host_, pool_, paused_, buttons_, folders) {
     policy_.Outage().SetWorkers(static_cast<int>(kInitialThreads));

@@ -13,10 +13,12 @@
 #include "download/elapsed_seconds.h"
 #include "download/naming_rules.h"
 #include "download/path_component.h"
+#include "download/paused_tasks.h"
 #include "download/picture_file.h"
 #include "download/row_texts.h"
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
+#include "net/retry_after.h"
 #include "net/web_client.h"
 #include "settings/file_system_path.h"
 #include "settings/timeout_setting.h"
@@ -29,6 +31,22 @@ bool IsSuccessStatus(int statusCode) {
     return statusCode >= 200 && statusCode <= 299;
 }
 
+// Too many requests, or the service unavailable for now: asked again after its Retry-After.
+bool AsksToWait(int statusCode) {
+    return statusCode == 429 || statusCode == 503;
+}
+
+// "scheme://host:port" of an address, lower case: whom a hold is on.
+std::u16string HostOf(std::u16string_view url) {
+    const std::size_t scheme = url.find(u"://");
+    const std::size_t from = scheme == std::u16string_view::npos ? 0 : scheme + 3;
+    std::u16string host(url.substr(0, url.find_first_of(u"/?#", from)));
+    for (char16_t& c : host) {
+        c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    return host;
+}
+
 // committed: the file was named; false also when the answer never came whole.
 FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whole,
                         const PictureFile& file, bool committed, const std::string& contentType) {
@@ -38,7 +56,7 @@ FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whol
     if (!whole) {
         return exchange.Failed() ? exchange : FailureReason{TransferFailure::Other, 0, {}};
     }
-    if (statusCode != 0 && !IsSuccessStatus(statusCode)) {
+    if (!IsSuccessStatus(statusCode)) {
         return {TransferFailure::HttpStatus, statusCode, {}};
     }
     const std::size_t first = contentType.find_first_not_of(" \t");
@@ -86,7 +104,9 @@ DownloadTask::DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int se
       host_(host) {}
 
 DownloadTask::~DownloadTask() {
-    entry_->ReleaseClaim();
+    if (!handedOver_) {
+        entry_->ReleaseClaim();
+    }
     // a run may be waiting to offer the entry once its task lets go
     host_.control.Wake();
 }
@@ -117,8 +137,12 @@ void DownloadTask::run() {
     // the folder is looked at once a run, so one removed since is made again here
     PictureFile file(folder, PictureFile::MissingFolder::Made);
     const int retries = host_.policy != nullptr ? host_.policy->Options().retries : 0;
+    const std::u16string host = HostOf(entry.Text(EntryText::PictureUrl));
     Fetched fetched;
     for (int attempt = 0;;) {
+        if (!AwaitHeldHost(host, before)) {
+            return;
+        }
         if (!AwaitHost() || !host_.AwaitRequestSlot()) {
             PutBack(before);
             return;
@@ -131,14 +155,20 @@ void DownloadTask::run() {
         if (WaitsForHost(fetched, retries)) {
             continue;
         }
-        // only a transfer without a whole answer is retried: a whole one keeps its outcome,
-        // whatever its status or type, and a file that could not be written is the disk's fault
-        if (fetched.whole || attempt == retries || file.Failed()) {
+        // a transfer without a whole answer is retried, and an answer that asks to wait; any
+        // other whole one keeps its outcome, and a file that could not be written is the disk's
+        const bool asksToWait = fetched.whole && AsksToWait(fetched.statusCode);
+        if ((fetched.whole && !asksToWait) || attempt == retries || file.Failed()) {
             break;
         }
         ++attempt;
+        if (asksToWait) {
+            // every worker of the queue leaves the host alone until then, this one too
+            const auto wait = RetryAfterWait(fetched.retryAfter, std::chrono::system_clock::now());
+            host_.policy->Limiter().HoldHost(host, std::chrono::steady_clock::now() + wait);
+        }
         host_.rows.ShowRetry(entry, attempt, retries, ElapsedSeconds(start));
-        if (!WaitBeforeRetry(attempt)) {
+        if (!asksToWait && !WaitBeforeRetry(attempt)) {
             PutBack(before);
             return;
         }
@@ -146,16 +176,19 @@ void DownloadTask::run() {
     const int64_t size = file.Size();
     host_.rows.UpdateRow(entry, size, size, RowStatus::Running, {}, ElapsedSeconds(start));
 
+    // only a 2xx answer is a picture: any other is kept as an error page, without an extension
+    const bool answered = IsSuccessStatus(fetched.statusCode);
+    const std::u16string extension = answered ? fetched.extension.text : std::u16string();
     // a picture written back keeps its recorded name while its type keeps its extension
-    const bool sameName = !writeBack.empty() && fetched.extension.recognised &&
-                          writeBack.ends_with(fetched.extension.text);
+    const bool sameName = !writeBack.empty() && answered && fetched.extension.recognised &&
+                          writeBack.ends_with(extension);
     const std::u16string path =
         sameName ? writeBack
-                 : PicturePath(folder, BuildFileName(
-                                           CurrentNamingRules(), entry.Text(EntryText::Description),
-                                           sequenceNumber_, fetched.extension.text, album));
+                 : PicturePath(folder, BuildFileName(CurrentNamingRules(),
+                                                     entry.Text(EntryText::Description),
+                                                     sequenceNumber_, extension, album));
     const bool committed = fetched.whole && file.Commit(path);
-    const bool done = committed && fetched.extension.recognised;
+    const bool done = committed && answered && fetched.extension.recognised;
     if (done) {
         RecordFetched(path, size);
     }
@@ -191,12 +224,30 @@ DownloadTask::Fetched DownloadTask::Fetch(DownloadQueueStatus& status, PictureFi
             client.StatusCode(),
             client.HeadArrived(),
             client.Failure(),
-            contentType};
+            contentType,
+            client.FindHeader("Retry-After")};
 }
 
 bool DownloadTask::WaitBeforeRetry(int attempt) const {
     return host_.control.SleepFor(FetchPolicy::RetryDelay(attempt),
                                   [this] { return host_.StopRequested(); });
+}
+
+bool DownloadTask::AwaitHeldHost(const std::u16string& host, const RowBefore& before) {
+    if (host_.AwaitHeldHost(host)) {
+        return true;
+    }
+    PutBack(before);
+    if (!host_.StopRequested() && host_.paused != nullptr) {
+        host_.paused->Append(HandOver());
+    }
+    return false;
+}
+
+std::unique_ptr<DownloadTask> DownloadTask::HandOver() {
+    handedOver_ = true;
+    return std::unique_ptr<DownloadTask>(
+        new DownloadTask(host_, entry_, sequenceNumber_, downloadFolder_, mode_, tally_));
 }
 
 std::optional<ArchiveRecord> DownloadTask::ArchivedRecord() const {

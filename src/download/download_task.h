@@ -46,6 +46,12 @@ public:
 private:
     DownloadTask(DownloadHost& host, QueueRows::EntryRef entry, int sequenceNumber,
                  std::u16string downloadFolder, FetchMode mode, std::shared_ptr<RunTally> tally);
+    struct RowBefore {
+        EntryState state;
+        DownloadRow::Report report;
+        std::u16string target;
+        FailureReason failure;
+    };
     struct Fetched {
         bool stopped = false;  // the transfer was abandoned at a cancel or close
         bool whole = false;    // the body arrived whole and decoded into the file
@@ -54,6 +60,7 @@ private:
         bool answered = false;  // a head came: the host is there, whatever it said
         FailureReason failure;  // the exchange's, when the body did not arrive whole
         std::string contentType;
+        std::string retryAfter;
     };
     // One request for the picture, its body streamed into file.
     Fetched Fetch(DownloadQueueStatus& status, PictureFile& file) const;
@@ -68,6 +75,11 @@ private:
     bool WaitsForHost(const Fetched& fetched, int retries) const;
     // The archive's record of the picture, when the run skips pictures fetched before.
     std::optional<ArchiveRecord> ArchivedRecord() const;
+    // Waits while the picture's host is held; false when the task has ended meanwhile: put back
+    // at a stop, or handed on to the paused tasks at a pause.
+    bool AwaitHeldHost(const std::u16string& host, const RowBefore& before);
+    // A task for the same entry that takes over this one's claim, for the resume to run.
+    std::unique_ptr<DownloadTask> HandOver();
     // Finishes the row as "跳过" with the existing file when the archive has the picture.
     bool SkipWhenFetched(const std::optional<ArchiveRecord>& record,
                          std::chrono::steady_clock::time_point start);
@@ -79,12 +91,6 @@ private:
     // Into the album.json of the task's folder, when the queue's options write one.
     void RecordInAlbum(AlbumRecordEntry picture);
 
-    struct RowBefore {
-        EntryState state;
-        DownloadRow::Report report;
-        std::u16string target;
-        FailureReason failure;
-    };
     // After an abandoned transfer the entry is as it was before the task: a finished entry keeps
     // its file and texts; any other goes back to the waiting texts and the next start fetches it.
     void PutBack(const RowBefore& before);
@@ -95,4 +101,6 @@ private:
     const FetchMode mode_;
     const std::shared_ptr<RunTally> tally_;
     DownloadHost& host_;
+    // the claim went on to the task HandOver made
+    bool handedOver_ = false;
 };

@@ -88,10 +88,17 @@ Extension ExtensionFor(std::string_view contentType) {
         std::u16string_view extension;
     };
     static constexpr Known kTable[] = {
-        {"image/pjpeg", u".jpg"}, {"image/jpeg", u".jpg"},
-        {"image/jpg", u".jpg"},   {"image/x-png", u".png"},
-        {"image/png", u".png"},   {"image/gif", u".gif"},
-        {"image/bmp", u".bmp"},   {"application/octet-stream", u".jpg"},
+        {"image/pjpeg", u".jpg"},
+        {"image/jpeg", u".jpg"},
+        {"image/jpg", u".jpg"},
+        {"image/x-png", u".png"},
+        {"image/png", u".png"},
+        {"image/gif", u".gif"},
+        {"image/bmp", u".bmp"},
+        {"application/octet-stream", u".jpg"},
+        // the formats sites serve today
+        {"image/webp", u".webp"},
+        {"image/avif", u".avif"},
     };
     const std::string_view type = Trim(contentType);
     for (const Known& known : kTable) {

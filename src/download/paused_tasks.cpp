@@ -10,6 +10,11 @@ void PausedTasks::Append(std::vector<IMonitor*>& tasks) {
     tasks.clear();
 }
 
+void PausedTasks::Append(std::unique_ptr<DownloadTask> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
 std::vector<std::unique_ptr<DownloadTask>> PausedTasks::TakeAll() {
     std::vector<std::unique_ptr<DownloadTask>> taken;
     std::lock_guard lock(mutex_);

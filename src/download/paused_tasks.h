@@ -14,6 +14,7 @@ class PausedTasks {
 public:
     // Takes ownership of tasks, which the queue's pool held: they are DownloadTasks.
     void Append(std::vector<IMonitor*>& tasks);
+    void Append(std::unique_ptr<DownloadTask> task);
     std::vector<std::unique_ptr<DownloadTask>> TakeAll();
     void DiscardAll() { TakeAll(); }
     bool Empty() const;

@@ -81,3 +81,24 @@ bool TransferLimiter::WaitUntil(Clock::time_point slot, const std::function<bool
     }
     return true;
 }
+
+void TransferLimiter::HoldHost(std::u16string_view host, Clock::time_point until) {
+    std::lock_guard lock(mutex_);
+    const auto [held, added] = holds_.try_emplace(std::u16string(host), until);
+    if (!added) {
+        held->second = std::max(held->second, until);
+    }
+    holding_.store(true, std::memory_order_relaxed);
+}
+
+TransferLimiter::Clock::time_point TransferLimiter::HeldUntil(std::u16string_view host) {
+    if (!holding_.load(std::memory_order_relaxed)) {
+        return {};
+    }
+    const Clock::time_point now = seams_.now();
+    std::lock_guard lock(mutex_);
+    std::erase_if(holds_, [now](const auto& hold) { return hold.second <= now; });
+    holding_.store(!holds_.empty(), std::memory_order_relaxed);
+    const auto held = holds_.find(host);
+    return held != holds_.end() ? held->second : Clock::time_point{};
+}

@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 // Paces the requests and the received bytes of every worker of a queue together, so neither
 // exceeds its rate. Each request or block takes the next free slot of its pace and waits for it;
-// a rate of 0 takes no slot. Rates may change at any time; a change starts its pace afresh.
+// a rate of 0 takes no slot. Rates may change at any time; a change starts its pace afresh. A host
+// that asked to be left alone for a while is held: no worker sends it a request until then.
 class TransferLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,6 +34,12 @@ public:
     bool AwaitRequest(const std::function<bool()>& stop);
     bool AwaitBytes(int64_t bytes, const std::function<bool()>& stop);
 
+    // Holds every request to host (its "scheme://host:port") until then; a hold already longer
+    // stays as it is.
+    void HoldHost(std::u16string_view host, Clock::time_point until);
+    // When the hold on host ends; a time already past when there is none.
+    Clock::time_point HeldUntil(std::u16string_view host);
+
 private:
     struct Pace {
         double unitsPerSecond = 0;
@@ -47,4 +57,7 @@ private:
     std::mutex mutex_;
     Pace requests_;
     Pace bytes_;
+    // read without the lock, so a queue whose hosts never asked to wait takes no lock for it
+    std::atomic<bool> holding_{false};
+    std::map<std::u16string, Clock::time_point, std::less<>> holds_;
 };

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "download/paused_tasks.h"
 #include "download/row_texts.h"
 #include "loopback_authority.h"
 #include "net/http_client.h"
@@ -19,6 +21,7 @@
 #include "support/scripted_server.h"
 #include "support/temp_folder.h"
 #include "support/tls_front.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -38,6 +41,13 @@ std::string Head(const std::string& type, long length = -1, const std::string& m
         head += "Content-Length: " + std::to_string(length) + "\r\n";
     }
     return head + "\r\n";
+}
+
+// An answer that asks to wait, carrying an image type as busy sites often do.
+ScriptedServer::Reply Busy(int status, const std::string& retryAfter) {
+    return ScriptedServer::Whole("HTTP/1.0 " + std::to_string(status) +
+                                 " Busy\r\nContent-Type: image/jpeg\r\nRetry-After: " + retryAfter +
+                                 "\r\nContent-Length: 4\r\n\r\nbusy");
 }
 
 // The body in pieces of 1000 bytes, each sent after a short pause.
@@ -104,6 +114,17 @@ protected:
         rows.Add({u"m", url, description, u"album", u"bar", u""});
         RunTask(rows.Count() - 1, monitor);
     }
+    // With the queue's policy: retries, holds on a host that asked to wait.
+    void DownloadRetrying(const std::string& path, int retries) {
+        StoreOptions options;
+        options.retries = retries;
+        policy.SetOptions(options);
+        rows.Add({u"m", server.BaseUrlText() + std::u16string(path.begin(), path.end()), u"d",
+                  u"album", u"bar", u""});
+        DownloadTask::Claim(policyHost, rows.At(rows.Count() - 1), static_cast<int>(rows.Count()),
+                            folder.Text())
+            ->run();
+    }
 
     std::u16string Cell(int column) const { return rows.CellText(rows.Count() - 1, column); }
     EntryState State() const { return rows.At(rows.Count() - 1)->State(); }
@@ -117,6 +138,9 @@ protected:
     QueueRows rows;
     ScriptedServer server;
     TempFolder folder;
+    FetchPolicy policy;
+    PausedTasks paused;
+    DownloadHost policyHost{rows, monitor, control, &policy, nullptr, nullptr, &paused};
 };
 
 TEST_F(DownloadTaskTest, PictureWithContentLengthIsSavedAndDone) {
@@ -182,11 +206,11 @@ TEST_F(DownloadTaskTest, PictureLargerThanAPageIsWrittenWholeAsItArrives) {
 }
 
 TEST_F(DownloadTaskTest, UnknownTypeOrErrorPageIsSavedWithoutExtensionAndFails) {
-    server.AddReply(ScriptedServer::Whole(Head("image/webp", 4) + "RIFF"));
-    Download("/webp");
+    server.AddReply(ScriptedServer::Whole(Head("image/tiff", 4) + "MM*."));
+    Download("/tiff");
     EXPECT_EQ(Cell(kProgressColumn), u"失败");
-    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::NotAnImage, 0, "image/webp"}));
-    EXPECT_EQ(TempFolder::Read(Saved("1.d")), "RIFF");
+    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::NotAnImage, 0, "image/tiff"}));
+    EXPECT_EQ(TempFolder::Read(Saved("1.d")), "MM*.");
 
     const std::string page = "<html>not found</html>";
     server.AddReply(
@@ -381,6 +405,90 @@ TEST_F(DownloadTaskTest, DescribeNamesTheDescriptionInGbk) {
     EXPECT_EQ(info->name(), "\xB7\xE7\xBE\xB0");
     EXPECT_EQ(info->number(), 0);
     EXPECT_EQ(info->threadId(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadTaskTest, AnAnswerThatIsNotTwoHundredSomethingIsNeverThePicture) {
+    for (const int status : {404, 429, 500, 503, 304}) {
+        SCOPED_TRACE(status);
+        server.AddReply(Busy(status, "0"));
+        Download("/no");
+        EXPECT_EQ(Cell(kProgressColumn), u"失败");
+        EXPECT_EQ(Failure(), (FailureReason{TransferFailure::HttpStatus, status, ""}));
+        const std::string name = std::to_string(rows.Count()) + ".d";
+        EXPECT_EQ(Cell(kTargetColumn),
+                  folder.Text() + u"/bar/album/" + std::u16string(name.begin(), name.end()));
+        EXPECT_EQ(TempFolder::Read(Saved(name)), "busy");
+    }
+    // one request each: without the queue's policy nothing is asked twice
+    EXPECT_EQ(server.ConnectionCount(), 5u);
+    EXPECT_EQ(folder.Files(),
+              (std::vector<std::string>{"bar/album/1.d", "bar/album/2.d", "bar/album/3.d",
+                                        "bar/album/4.d", "bar/album/5.d"}));
+}
+
+TEST_F(DownloadTaskTest, AnAnswerThatSaysWaitIsAskedAgainOnceItsWaitIsOver) {
+    const std::string picture = Picture(3000);
+    server.AddReply(Busy(429, "1"));
+    server.AddReply(Busy(503, " 0 "));
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3000) + picture));
+    const auto start = std::chrono::steady_clock::now();
+    DownloadRetrying("/busy.jpg", 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(server.ConnectionCount(), 3u);
+    EXPECT_EQ(Cell(kProgressColumn), u"完成");
+    EXPECT_EQ(TempFolder::Read(Saved("1.d.jpg")), picture);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/album/1.d.jpg"});
+}
+
+TEST_F(DownloadTaskTest, AWaitThatOutlastsTheRetriesFailsWithTheStatus) {
+    server.AddReply(Busy(503, "0"));
+    server.AddReply(Busy(503, "0"));
+    DownloadRetrying("/still-busy.jpg", 1);
+    EXPECT_EQ(server.ConnectionCount(), 2u);
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::HttpStatus, 503, ""}));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"bar/album/1.d"});
+}
+
+TEST_F(DownloadTaskTest, WhileAHostIsHeldNoOtherWorkerAsksIt) {
+    server.AddReply(Busy(429, "1"));
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+    server.AddReply(ScriptedServer::Whole(Head("image/jpeg", 3) + "abc"));
+    std::thread first([this] { DownloadRetrying("/first.jpg", 1); });
+    // the hold is on before the row says the picture will be asked again
+    ASSERT_TRUE(WaitUntil(
+        [this] { return rows.Count() == 1 && rows.CellText(0, kProgressColumn) == u"重试 1/1"; }));
+    const auto heldUntil = policy.Limiter().HeldUntil(server.BaseUrlText());
+    EXPECT_GT(heldUntil, std::chrono::steady_clock::now());
+    DownloadRetrying("/second.jpg", 1);
+    EXPECT_GE(std::chrono::steady_clock::now(), heldUntil);
+    first.join();
+    EXPECT_EQ(rows.CellText(0, kProgressColumn), u"完成");
+    EXPECT_EQ(rows.CellText(1, kProgressColumn), u"完成");
+    EXPECT_EQ(server.ConnectionCount(), 3u);
+}
+
+TEST_F(DownloadTaskTest, APauseEndsTheWaitAndLeavesThePictureToTheResume) {
+    server.AddReply(Busy(429, "100"));
+    std::thread first([this] { DownloadRetrying("/held.jpg", 1); });
+    ASSERT_TRUE(WaitUntil(
+        [this] { return rows.Count() == 1 && rows.CellText(0, kProgressColumn) == u"重试 1/1"; }));
+    control.RequestPause();
+    first.join();
+    EXPECT_EQ(State(), EntryState::Waiting);
+    EXPECT_EQ(Cell(kProgressColumn), u"0%");
+    EXPECT_TRUE(folder.Files().empty());
+    // the entry stays claimed by the task the resume will run
+    EXPECT_TRUE(rows.At(0)->IsClaimed());
+    std::vector<std::unique_ptr<DownloadTask>> resumed = paused.TakeAll();
+    ASSERT_EQ(resumed.size(), 1u);
+    resumed.clear();
+    EXPECT_FALSE(rows.At(0)->IsClaimed());
+    EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
 }  // namespace

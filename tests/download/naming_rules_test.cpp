@@ -41,6 +41,8 @@ TEST(NamingRulesTest, FileNames) {
         {"type in capitals", NamingRules(), u"d", 1, "IMAGE/JPEG", u"1.d"},
         {"octet stream", NamingRules(), u"d", 1, "application/octet-stream", u"1.d.jpg"},
         {"no type", NamingRules(), u"d", 1, "", u"1.d"},
+        {"webp", NamingRules(), u"d", 1, "image/webp", u"1.d.webp"},
+        {"avif", NamingRules(), u"d", 1, " image/avif", u"1.d.avif"},
         {"replacement reaches the extension", Rules(u"?2.", u"", 0, u".jpg", u".jpeg"), u"d", 3,
          "image/jpeg", u"3.d.jpeg"},
         {"replacement before the escapes", Rules(u"?2.", u"", 0, u"?", u""), u"风景", 12,

@@ -113,3 +113,29 @@ TEST(TransferLimiterTest, WorkersShareOnePace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransferLimiterTest, AHoldIsOnItsHostAloneUntilItEndsAndOnlyALongerOneMovesIt) {
+    using std::chrono::seconds;
+    FakeTime time;
+    time.now += seconds(100);
+    TransferLimiter limiter(time.Seams());
+    const Clock::time_point start = time.now;
+    EXPECT_LE(limiter.HeldUntil(u"http://img.test"), start);
+
+    limiter.HoldHost(u"http://img.test", start + seconds(30));
+    limiter.HoldHost(u"http://img.test", start + seconds(10));
+    EXPECT_EQ(limiter.HeldUntil(u"http://img.test"), start + seconds(30));
+    EXPECT_LE(limiter.HeldUntil(u"http://img.test:8080"), start);
+    limiter.HoldHost(u"http://img.test", start + seconds(60));
+    EXPECT_EQ(limiter.HeldUntil(u"http://img.test"), start + seconds(60));
+
+    // holds leave the pace alone, and end when their time comes
+    ASSERT_TRUE(limiter.AwaitRequest(kNeverStop));
+    EXPECT_EQ(time.sleeps, 0);
+    time.now = start + seconds(60);
+    EXPECT_LE(limiter.HeldUntil(u"http://img.test"), time.now);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "store/vantrel_store.h"
 #include "support/lock_waiters.h"
 #include "support/normal_user.h"
+#include "support/sample_site_process.h"
 #include "support/sample_site_suite.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -535,6 +537,87 @@ TEST_F(CliSampleSiteTest, ASecondRunOnTheDataFolderEndsWithFourOrWaitsForTheFirs
     const CliProcess::Result resumed = waiting.Finish();
     EXPECT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_EQ(resumed.out.find("\"pictures\":0,"), std::string::npos) << resumed.out;
+}
+
+// A forum whose image host answers its first picture requests 429 with an image type, as a site
+// that limits its rate does.
+class CliBusySiteTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(site_.Started()) << site_.Error(); }
+
+    CliProcess::Result Run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {Narrow(site_.ForumUrl()), Narrow(site_.ImageUrl())});
+        return RunCli(VANTREL_GET_ON_SITE_EXE, arguments, home_);
+    }
+    // Each --json picture line's status and reason, in the order they finished.
+    static std::vector<std::pair<std::string, std::string>> Outcomes(const std::string& out) {
+        std::vector<std::pair<std::string, std::string>> outcomes;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json object = nlohmann::json::parse(line);
+            if (object["kind"] == "picture") {
+                outcomes.emplace_back(object["status"], object["reason"]);
+            }
+        }
+        return outcomes;
+    }
+
+    SampleSiteProcess site_{{"--busy-pictures", "3", "--retry-after", "1"}};
+    const TempFolder homeFolder_{"vantrel-get-busy"};
+    const fs::path home_ = homeFolder_.Path();
+    const fs::path pictures_ = home_ / "pictures";
+};
+
+TEST_F(CliBusySiteTest, ARunToldToWaitPausesAndEndsDone) {
+    const auto start = std::chrono::steady_clock::now();
+    const CliProcess::Result result = Run({"风景", "--first", "6", "--threads", "3", "--retries",
+                                           "2", "--json", "--folder", pictures_.string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const auto outcomes = Outcomes(result.out);
+    ASSERT_EQ(outcomes.size(), 6u);
+    for (const auto& [status, reason] : outcomes) {
+        EXPECT_EQ(status, "完成");
+    }
+    const std::map<std::string, std::string> files = FilesBelow(pictures_);
+    ASSERT_EQ(files.size(), 6u);
+    for (const auto& [path, bytes] : files) {
+        EXPECT_TRUE(path.ends_with(".jpg") || path.ends_with(".png")) << path;
+        EXPECT_NE(bytes, "too many requests") << path;
+    }
+}
+
+TEST_F(CliBusySiteTest, WithoutRetriesTheAnswersToldToWaitFailAndAreFetchedNextTime) {
+    const CliProcess::Result first = Run({"风景", "--first", "5", "--threads", "1", "--retries",
+                                          "0", "--json", "--folder", pictures_.string()});
+    EXPECT_EQ(first.exitStatus, 1) << first.err;
+    const auto outcomes = Outcomes(first.out);
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].first, i < 3 ? "失败" : "完成") << i;
+        EXPECT_EQ(outcomes[i].second, i < 3 ? "HTTP status 429" : "") << i;
+    }
+    // the answers told to wait are kept as error pages, under no picture's extension
+    int withoutExtension = 0;
+    for (const auto& [path, bytes] : FilesBelow(pictures_)) {
+        const bool extension = path.ends_with(".jpg") || path.ends_with(".png");
+        withoutExtension += extension ? 0 : 1;
+        EXPECT_EQ(bytes == "too many requests", !extension) << path;
+    }
+    EXPECT_EQ(withoutExtension, 3);
+
+    // none of them entered the archive: the next run fetches those three and skips the rest
+    const CliProcess::Result second =
+        Run({"风景", "--first", "5", "--json", "--folder", pictures_.string()});
+    ASSERT_EQ(second.exitStatus, 0) << second.err;
+    int done = 0;
+    int skipped = 0;
+    for (const auto& [status, reason] : Outcomes(second.out)) {
+        done += status == "完成" ? 1 : 0;
+        skipped += status == "跳过" ? 1 : 0;
+    }
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(skipped, 2);
 }
 
 }  // namespace

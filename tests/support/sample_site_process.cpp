@@ -55,12 +55,17 @@ int ExecFailure(int failureReport) {
 
 }  // namespace
 
-SampleSiteProcess::SampleSiteProcess(Protocol protocol) {
+SampleSiteProcess::SampleSiteProcess(Protocol protocol) : SampleSiteProcess(protocol, {}) {}
+
+SampleSiteProcess::SampleSiteProcess(std::vector<std::string> options)
+    : SampleSiteProcess(Protocol::Http, options) {}
+
+SampleSiteProcess::SampleSiteProcess(Protocol protocol, const std::vector<std::string>& options) {
     if (kProgram == nullptr) {
         error_ = "this build has no sample forum (VANTREL_GUI is off)";
         return;
     }
-    if (Spawn(kProgram, protocol) && !ReadBaseUrls()) {
+    if (Spawn(kProgram, protocol, options) && !ReadBaseUrls()) {
         Stop();
     }
 }
@@ -69,7 +74,8 @@ SampleSiteProcess::~SampleSiteProcess() {
     Stop();
 }
 
-bool SampleSiteProcess::Spawn(const char* program, Protocol protocol) {
+bool SampleSiteProcess::Spawn(const char* program, Protocol protocol,
+                              const std::vector<std::string>& options) {
     int output[2];
     int execFailure[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
@@ -83,17 +89,20 @@ bool SampleSiteProcess::Spawn(const char* program, Protocol protocol) {
         return false;
     }
     authorityAwaited_ = protocol == Protocol::Https;
-    char* const argv[] = {const_cast<char*>(program),
-                          const_cast<char*>("--forum-port"),
-                          const_cast<char*>("0"),
-                          const_cast<char*>("--image-port"),
-                          const_cast<char*>("0"),
-                          authorityAwaited_ ? const_cast<char*>("--tls") : nullptr,
-                          nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program), const_cast<char*>("--forum-port"),
+                               const_cast<char*>("0"), const_cast<char*>("--image-port"),
+                               const_cast<char*>("0")};
+    if (authorityAwaited_) {
+        argv.push_back(const_cast<char*>("--tls"));
+    }
+    for (const std::string& option : options) {
+        argv.push_back(const_cast<char*>(option.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        BecomeServer(program, argv, parent, output[1], execFailure[1]);
+        BecomeServer(program, argv.data(), parent, output[1], execFailure[1]);
     }
     const int forkError = errno;
     close(output[1]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -24,6 +25,8 @@ public:
     enum class Protocol { Http, Https };
 
     explicit SampleSiteProcess(Protocol protocol = Protocol::Http);
+    // options: more of the server's own, such as {"--busy-pictures", "3"}
+    explicit SampleSiteProcess(std::vector<std::string> options);
     SampleSiteProcess(const SampleSiteProcess&) = delete;
     SampleSiteProcess& operator=(const SampleSiteProcess&) = delete;
     ~SampleSiteProcess();
@@ -38,7 +41,8 @@ public:
     const std::string& AuthorityFile() const { return authorityFile_; }
 
 private:
-    bool Spawn(const char* program, Protocol protocol);
+    SampleSiteProcess(Protocol protocol, const std::vector<std::string>& options);
+    bool Spawn(const char* program, Protocol protocol, const std::vector<std::string>& options);
     bool ReadBaseUrls();
     void Stop();
 

@@ -83,7 +83,19 @@ void SendImage(const httplib::Request& req, httplib::Response& res, ImageCache& 
     Send(req, res, 200, image->contentType, image->bytes, ContentEncoding::kIdentity);
 }
 
+void SendBusy(const httplib::Request& req, httplib::Response& res, int retryAfterSeconds) {
+    res.set_header("Retry-After", std::to_string(retryAfterSeconds));
+    Send(req, res, 429, "image/jpeg", "too many requests", ContentEncoding::kIdentity);
+}
+
 }  // namespace
+
+bool BusyPictures::TakeOne() {
+    int now = left.load();
+    while (now > 0 && !left.compare_exchange_weak(now, now - 1)) {
+    }
+    return now > 0;
+}
 
 void AddForumRoutes(httplib::Server& server, const std::string& imageUrl) {
     server.Get("/photo/g", [imageUrl](const httplib::Request& req, httplib::Response& res) {
@@ -114,13 +126,17 @@ void AddForumRoutes(httplib::Server& server, const std::string& imageUrl) {
     });
 }
 
-void AddImageRoutes(httplib::Server& server, ImageCache& cache) {
+void AddImageRoutes(httplib::Server& server, ImageCache& cache, BusyPictures& busy) {
     server.Get(R"(/forum/(cover/[0-9]+\.(jpg|png)))",
                [&cache](const httplib::Request& req, httplib::Response& res) {
                    SendImage(req, res, cache, req.path, CoverRecipe(req.matches[1].str()));
                });
     server.Get(R"(/forum/(pic|abpic)/item/([0-9]+p[0-9]+)\.jpg)",
-               [&cache](const httplib::Request& req, httplib::Response& res) {
+               [&cache, &busy](const httplib::Request& req, httplib::Response& res) {
+                   if (busy.TakeOne()) {
+                       SendBusy(req, res, busy.retryAfterSeconds);
+                       return;
+                   }
                    const std::string id = req.matches[2].str();
                    SendImage(req, res, cache, id, PictureRecipe(id));
                });

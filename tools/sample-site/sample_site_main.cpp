@@ -26,6 +26,7 @@ constexpr int kServerThreads = 8;
 constexpr const char* kUsage =
     "usage: vantrel-sample-site [--forum-port P] [--image-port Q] [--tls [--cert FILE --key "
     "FILE]]\n"
+    "                           [--busy-pictures N [--retry-after S]]\n"
     "       vantrel-sample-site --help\n"
     "\n"
     "Serves the bundled sample forum on 127.0.0.1: its pages (album lists, picture lists,\n"
@@ -38,6 +39,10 @@ constexpr const char* kUsage =
     "\"authority <file>\", for a client to trust (Vantrel's --cacert), and removed at the\n"
     "stop. --cert and --key name a certificate and its key to serve instead.\n"
     "\n"
+    "--busy-pictures N makes the image host answer the first N picture requests with 429 Too\n"
+    "Many Requests, a Retry-After of S seconds (default 1) and an image/jpeg body, as a site\n"
+    "that limits its rate does; a client should wait and ask again.\n"
+    "\n"
     "A default build of Vantrel looks at ports 8080 and 8081; on other ports, configure\n"
     "it with -DVANTREL_FORUM_URL=http://127.0.0.1:P -DVANTREL_IMAGE_URL=http://127.0.0.1:Q.\n";
 
@@ -46,6 +51,8 @@ struct Options {
     int imagePort = 8081;
     bool help = false;
     sample_forum::TlsChoice tls;
+    int busyPictures = 0;
+    int retryAfterSeconds = 1;
 };
 
 // --tls, or --cert/--key and the file after it; false when argv[i] is none of them.
@@ -64,7 +71,8 @@ bool ParseTlsOption(int argc, char** argv, int& i, sample_forum::TlsChoice& tls)
     return true;
 }
 
-bool ParsePort(const char* text, int& port) {
+// A port, a count or seconds: 0 to 65535.
+bool ParseNumber(const char* text, int& port) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || value < 0 || value > 65535) {
@@ -83,10 +91,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (ParseTlsOption(argc, argv, i, options.tls)) {
             continue;
         }
-        int* port = std::strcmp(argv[i], "--forum-port") == 0   ? &options.forumPort
-                    : std::strcmp(argv[i], "--image-port") == 0 ? &options.imagePort
-                                                                : nullptr;
-        if (port == nullptr || i + 1 == argc || !ParsePort(argv[++i], *port)) {
+        int* number = std::strcmp(argv[i], "--forum-port") == 0      ? &options.forumPort
+                      : std::strcmp(argv[i], "--image-port") == 0    ? &options.imagePort
+                      : std::strcmp(argv[i], "--busy-pictures") == 0 ? &options.busyPictures
+                      : std::strcmp(argv[i], "--retry-after") == 0   ? &options.retryAfterSeconds
+                                                                     : nullptr;
+        if (number == nullptr || i + 1 == argc || !ParseNumber(argv[++i], *number)) {
             return false;
         }
     }
@@ -146,7 +156,10 @@ int main(int argc, char** argv) {
                      imagePort < 0 ? options.imagePort : options.forumPort);
         return 1;
     }
-    sample_forum::AddImageRoutes(images, cache);
+    sample_forum::BusyPictures busy;
+    busy.left = options.busyPictures;
+    busy.retryAfterSeconds = options.retryAfterSeconds;
+    sample_forum::AddImageRoutes(images, cache, busy);
     sample_forum::AddForumRoutes(forum, BaseUrl(maker.Scheme(), imagePort));
     std::thread imageThread([&images] { images.listen_after_bind(); });
     std::thread forumThread([&forum] { forum.listen_after_bind(); });

@@ -22,6 +22,7 @@ extern char** environ;
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr int kStartAttempts = 5;
 
 bool Listens(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -53,29 +54,52 @@ std::string SocksProxyConfig(int port) {
 
 }  // namespace
 
-ProxyProcess::ProxyProcess(Kind kind) : kind_(kind), port_(ClosedPort()) {
-    const std::string config = (folder_.Path() / "proxy.conf").string();
-    std::ofstream(config) << (kind == Kind::Socks5
-                                  ? SocksProxyConfig(port_)
-                                  : HttpProxyConfig(port_, kind == Kind::HttpWithLogin));
-    // in the foreground, so the pid is the server's own; one dante process keeps the stop quick
-    const char* const http[] = {"/usr/bin/tinyproxy", "-d", "-c", config.c_str(), nullptr};
-    const char* const socks[] = {"/usr/sbin/danted", "-f", config.c_str(), "-N", "1", nullptr};
-    if (!Spawn(kind == Kind::Socks5 ? socks : http)) {
-        return;
+ProxyProcess::ProxyProcess(Kind kind) : kind_(kind) {
+    // a port released a moment before may be taken by then: the proxy then ends, and another
+    // port is tried
+    for (int attempt = 0; attempt < kStartAttempts && !listening_; ++attempt) {
+        port_ = ClosedPort();
+        const std::string config = (folder_.Path() / "proxy.conf").string();
+        std::ofstream(config, std::ios::trunc)
+            << (kind == Kind::Socks5 ? SocksProxyConfig(port_)
+                                     : HttpProxyConfig(port_, kind == Kind::HttpWithLogin));
+        // in the foreground, so the pid is the server's own; one dante process keeps the stop quick
+        const char* const http[] = {"/usr/bin/tinyproxy", "-d", "-c", config.c_str(), nullptr};
+        const char* const socks[] = {"/usr/sbin/danted", "-f", config.c_str(), "-N", "1", nullptr};
+        if (!Spawn(kind == Kind::Socks5 ? socks : http)) {
+            return;
+        }
+        bool ended = false;
+        listening_ = WaitUntil(
+                         [this, &ended] {
+                             int status = 0;
+                             ended = waitpid(pid_, &status, WNOHANG) == pid_;
+                             return ended || Listens(port_);
+                         },
+                         kStartTimeout) &&
+                     !ended;
+        if (ended) {
+            pid_ = -1;
+        } else if (!listening_) {
+            Stop();
+        }
     }
-    listening_ = WaitUntil([this] { return Listens(port_); }, kStartTimeout);
     if (!listening_) {
-        error_ = "the proxy did not listen on port " + std::to_string(port_);
+        error_ = "the proxy did not listen; see " + (folder_.Path() / "proxy.log").string();
     }
 }
 
 ProxyProcess::~ProxyProcess() {
+    Stop();
+}
+
+void ProxyProcess::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
+        pid_ = -1;
     }
 }
 

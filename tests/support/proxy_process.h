@@ -29,6 +29,7 @@ public:
 
 private:
     bool Spawn(const char* const argv[]);
+    void Stop();
 
     Kind kind_;
     TempFolder folder_{"vantrel-proxy"};

@@ -791,9 +791,12 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
 </context>
 <context>
     <name>MakeThumbnail</name>
-    <message>
-        <source>%1张</source>
-        <translation>%1 pics</translation>
+    <message numerus="yes">
+        <source>%n张</source>
+        <translation>
+            <numerusform>%n pic</numerusform>
+            <numerusform>%n pics</numerusform>
+        </translation>
     </message>
 </context>
 <context>

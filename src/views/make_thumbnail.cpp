@@ -84,7 +84,7 @@ QImage MakeThumbnail(QByteArrayView bytes, int pictureCount, const QFont& font,
     painter.setPen(Qt::white);
     painter.setFont(font);
     painter.drawText(kCountRect, Qt::AlignHCenter | Qt::AlignTop,
-                     QCoreApplication::translate("MakeThumbnail", "%1张").arg(pictureCount));
+                     QCoreApplication::translate("MakeThumbnail", "%n张", nullptr, pictureCount));
     return thumbnail;
 }
 

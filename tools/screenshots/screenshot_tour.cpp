@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,9 +74,12 @@ ScreenshotTour::ScreenshotTour(CVantrelDlg& window, const QDir& folder)
 bool ScreenshotTour::Run() {
     constexpr int kPictures = 60;
     return SearchBar() && StartOneKey(kPictures) && WatchQueue(kPictures) && ShowQueueMenu() &&
-           ShowSettings(QStringLiteral("基本设置"), QStringLiteral("settings")) &&
-           ShowSettings(QStringLiteral("高级设置"), QStringLiteral("settings-naming")) &&
-           ShowSettings(QStringLiteral("其他设置"), QStringLiteral("settings-other"));
+           ShowSettings(QCoreApplication::translate("CVantrelDlg", "基本设置"),
+                        QStringLiteral("settings")) &&
+           ShowSettings(QCoreApplication::translate("CVantrelDlg", "高级设置"),
+                        QStringLiteral("settings-naming")) &&
+           ShowSettings(QCoreApplication::translate("CVantrelDlg", "其他设置"),
+                        QStringLiteral("settings-other"));
 }
 
 bool ScreenshotTour::SearchBar() {
@@ -95,7 +99,8 @@ bool ScreenshotTour::SearchBar() {
 
 bool ScreenshotTour::StartOneKey(int pictures) {
     CSearchView& albums = window_.AlbumView();
-    QAbstractButton* oneKey = ButtonLabelled(albums, QStringLiteral("一键下载"));
+    QAbstractButton* oneKey =
+        ButtonLabelled(albums, QCoreApplication::translate("CDownloadView", "一键下载"));
     if (oneKey == nullptr) {
         std::fputs("the album view has no 一键下载 button\n", stderr);
         return false;
@@ -106,7 +111,8 @@ bool ScreenshotTour::StartOneKey(int pictures) {
         return false;
     }
     auto* count = popup.findChild<QLineEdit*>();
-    QAbstractButton* start = ButtonLabelled(popup, QStringLiteral("开始"));
+    QAbstractButton* start =
+        ButtonLabelled(popup, QCoreApplication::translate("COneKeyParamDlg", "开始"));
     if (count == nullptr || start == nullptr) {
         std::fputs("the one-key popup has no count or no 开始\n", stderr);
         return false;

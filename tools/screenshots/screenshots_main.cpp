@@ -11,6 +11,7 @@
 #include "app/vantrel_dlg.h"
 #include "net/network_options.h"
 #include "platform/desktop_services.h"
+#include "platform/ui_translation.h"
 #include "screenshot_tour.h"
 #include "settings/settings.h"
 #include "settings/settings_folders.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make %s\n", argv[3]);
         return 1;
     }
+    InstallUiTranslation(application, UiLanguageOfEnvironment());
     ApplyVantrelStyle(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantrel.png")));
     VantrelStore::Opened store =

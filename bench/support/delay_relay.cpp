@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/loopback_io.h"
+
 namespace {
 
 sockaddr_in Loopback(int port) {
@@ -24,21 +26,6 @@ sockaddr_in Loopback(int port) {
 void NoDelay(int fd) {
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-bool SendAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent <= 0) {
-            return false;
-        }
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
 }
 
 }  // namespace
@@ -89,10 +76,8 @@ void DelayRelay::Accept() {
 void DelayRelay::Relay(int client) {
     // the client's connect came back at once here, where a distant one waits a round trip
     const auto accepted = std::chrono::steady_clock::now();
-    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = Loopback(serverPort_);
-    if (server >= 0 &&
-        connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const int server = ConnectLoopback(serverPort_);
+    if (server >= 0) {
         {
             std::lock_guard hold(mutex_);
             open_.insert(server);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +24,8 @@
 #include "support/fake_desktop_services.h"
 #include "support/queued_at.h"
 #include "support/scripted_server.h"
+#include "views/one_key_param_dlg.h"
+#include "views/search_view.h"
 
 // Settings, data and download folders live in a temporary home for the whole test program, so
 // no test reads or writes the user's own. Set before the settings record computes its folders.
@@ -106,6 +109,21 @@ protected:
     void TearDown() override { window_.reset(); }
 
     std::u16string DownloadFolderText() { return DownloadFolder(GetSettings()); }
+
+    // Types the count into the one-key popup and starts it with the keyboard, as a user can.
+    void OneKeyInWindow(int count) {
+        CSearchView& albumView = window_->AlbumView();
+        QTest::mouseClick(ButtonLabelled(albumView, QStringLiteral("一键下载")), Qt::LeftButton);
+        COneKeyParamDlg& popup = albumView.OneKeyPopup();
+        ASSERT_TRUE(WaitFor([&] { return popup.isVisible(); }));
+        QLineEdit* field = popup.findChild<QLineEdit*>();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(count));
+        QAbstractButton* start = ButtonLabelled(popup, QStringLiteral("开始"));
+        ASSERT_NE(start, nullptr);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Space);
+    }
 
     // A run's report counts as shown with the run's counts after it.
     bool StatusShown(const char* text) {

@@ -52,21 +52,6 @@ protected:
         MainWindowTest::SetUp();
     }
 
-    // Types the count and starts with the keyboard, as a user of the popup can.
-    void OneKeyInWindow(int count) {
-        CSearchView& albumView = window_->AlbumView();
-        QTest::mouseClick(ButtonLabelled(albumView, QStringLiteral("一键下载")), Qt::LeftButton);
-        COneKeyParamDlg& popup = albumView.OneKeyPopup();
-        ASSERT_TRUE(WaitFor([&] { return popup.isVisible(); }));
-        QLineEdit* field = popup.findChild<QLineEdit*>();
-        field->selectAll();
-        QTest::keyClicks(field, QString::number(count));
-        QAbstractButton* start = ButtonLabelled(popup, QStringLiteral("开始"));
-        ASSERT_NE(start, nullptr);
-        start->setFocus();
-        QTest::keyClick(start, Qt::Key_Space);
-    }
-
     SampleSiteProcess site_;
     TempFolder windowFolder_;
     TempFolder terminalHome_;

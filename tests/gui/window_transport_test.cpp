@@ -60,20 +60,6 @@ protected:
         SetNetworkOptions({});
     }
 
-    void OneKeyInWindow(int count) {
-        CSearchView& albumView = window_->AlbumView();
-        QTest::mouseClick(ButtonLabelled(albumView, QStringLiteral("一键下载")), Qt::LeftButton);
-        COneKeyParamDlg& popup = albumView.OneKeyPopup();
-        ASSERT_TRUE(WaitFor([&] { return popup.isVisible(); }));
-        QLineEdit* field = popup.findChild<QLineEdit*>();
-        field->selectAll();
-        QTest::keyClicks(field, QString::number(count));
-        QAbstractButton* start = ButtonLabelled(popup, QStringLiteral("开始"));
-        ASSERT_NE(start, nullptr);
-        start->setFocus();
-        QTest::keyClick(start, Qt::Key_Space);
-    }
-
     // What vantrel-get saves of the same run over plain HTTP.
     std::map<std::string, std::string> OverPlainHttp() const {
         const fs::path folder = terminalHome_.Path() / "pictures";

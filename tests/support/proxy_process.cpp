@@ -5,9 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -15,6 +13,7 @@
 #include <unistd.h>
 
 #include "support/closed_port.h"
+#include "support/loopback_io.h"
 #include "support/wait_until.h"
 
 extern char** environ;
@@ -25,17 +24,11 @@ constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr int kStartAttempts = 5;
 
 bool Listens(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected =
-        fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const int fd = ConnectLoopback(port);
     if (fd >= 0) {
         close(fd);
     }
-    return connected;
+    return fd >= 0;
 }
 
 std::string HttpProxyConfig(int port, bool login) {

@@ -15,6 +15,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "support/loopback_io.h"
+
 namespace {
 
 constexpr int kRelayWaitMs = 30000;
@@ -32,19 +34,6 @@ int Listen(int& port) {
     }
     port = ntohs(address.sin_port);
     return listener;
-}
-
-int ConnectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 SSL_CTX* ContextFor(const LoopbackAuthority::Certificate& certificate) {
@@ -67,21 +56,6 @@ SSL_CTX* ContextFor(const LoopbackAuthority::Certificate& certificate) {
         throw std::runtime_error("tls front: the certificate does not load");
     }
     return context;
-}
-
-bool SendAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent <= 0) {
-            return false;
-        }
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
 }
 
 }  // namespace
@@ -136,7 +110,7 @@ void TlsFront::Relay(int client) {
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &handshakeLimit, sizeof handshakeLimit);
     SSL* tls = SSL_new(context_);
     const bool accepted = tls != nullptr && SSL_set_fd(tls, client) == 1 && SSL_accept(tls) == 1;
-    const int backend = accepted ? ConnectTo(backendPort_) : -1;
+    const int backend = accepted ? ConnectLoopback(backendPort_) : -1;
     bool backendClosed = false;
     if (backend >= 0) {
         char buffer[16384];

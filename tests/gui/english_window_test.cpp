@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/about_dlg.h"
@@ -20,11 +23,14 @@
 #include "settings/settings.h"
 #include "settings/ui_language.h"
 #include "skin/norm_tab_ctrl.h"
+#include "skin/skinned_message_box.h"
+#include "store/store_fault.h"
 #include "support/fake_desktop_services.h"
 #include "views/advance_set_desc_dlg.h"
 #include "views/advance_set_dlg.h"
 #include "views/catalog_dlg.h"
 #include "views/download_queue_view.h"
+#include "views/image_dlg.h"
 #include "views/one_key_param_dlg.h"
 #include "views/other_set_dlg.h"
 #include "views/queue_row_source.h"
@@ -167,6 +173,56 @@ TEST(EnglishWindowTest, AFinishedRowsProgressWordIsToldByItsStatus) {
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Done"), QStringLiteral("Failed"),
                                   QStringLiteral("Skipped"), QStringLiteral("50%")}));
+}
+
+TEST(EnglishWindowTest, PreviewSpeaksEnglish) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("wide.png"));
+    QImage picture(640, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    QWidget owner;
+    owner.setGeometry(0, 0, 800, 500);
+    auto* anchor = new QWidget(&owner);
+    anchor->setGeometry(400, 60, 300, 300);
+    owner.show();
+    FakeDesktopServices desktop;
+    auto* preview = new CImageDlg(desktop);
+    preview->CreatePopup(&owner);
+    ASSERT_TRUE(preview->ShowImageFile(u"湖边的树", path.toStdU16String(),
+                                       u"http://127.0.0.1:1/forum/pic/item/7.jpg", anchor, true));
+    preview->PlacePopup();
+    ShowAndCheck(*preview, QStringLiteral("english_preview"));
+}
+
+// The window's warnings about its database, shown as the real boxes, in English and whole.
+TEST(EnglishWindowTest, MessageBoxesSpeakEnglishAndShowTheirWholeText) {
+    int shown = 0;
+    const auto previous = SkinnedMessageBox::SetHandler(
+        [&shown](QWidget* parent, const SkinnedMessageBox::Request& request) {
+            const auto box = SkinnedMessageBox::Build(parent, request);
+            box->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            SaveScreenshot(*box, QStringLiteral("english_message_box_%1").arg(++shown));
+            ExpectEnglishAndWhole(*box);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QRect room = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, room.width(), 10000), label->wordWrap() ? Qt::TextWordWrap : 0,
+                label->text());
+            EXPECT_LE(needed.width(), room.width()) << label->text().toStdString();
+            EXPECT_LE(needed.height(), room.height()) << label->text().toStdString();
+            return QMessageBox::Ok;
+        });
+    {
+        FakeDesktopServices desktop;
+        CVantrelDlg window(desktop);
+        window.TellStoreMovedAside(u"/home/user/.local/share/vantrel/vantrel.db.damaged-1");
+        window.TellStoreNotKept(StoreFault::kNewerVersion,
+                                u"/home/user/.local/share/vantrel/vantrel.db");
+    }
+    SkinnedMessageBox::SetHandler(previous);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST(EnglishWindowTest, EveryDialogSpeaksEnglishAndShowsItsWholeTexts) {

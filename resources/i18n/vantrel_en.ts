@@ -717,6 +717,14 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
         <source>无法打开运行日志：没有可以打开它的程序</source>
         <translation>Cannot open the run log: no program opens it</translation>
     </message>
+    <message>
+        <source>站点已恢复连接，继续下载</source>
+        <translation>Site reachable again; downloading</translation>
+    </message>
+    <message>
+        <source>站点无法连接，已暂停</source>
+        <translation>Site unreachable; paused</translation>
+    </message>
 </context>
 <context>
     <name>FailureText</name>

@@ -223,7 +223,10 @@ void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
 }
 
 void CVantrelDlg::ReportHost(const HostState& state) {
-    OfferStatus(state.text, StatusFeed::Kind::Plain);
+    // the core's words in the window's language, told by the state
+    const QString text =
+        state.reachable ? tr("站点已恢复连接，继续下载") : tr("站点无法连接，已暂停");
+    OfferStatus(text.toStdU16String(), StatusFeed::Kind::Plain);
 }
 
 void CVantrelDlg::OfferStatus(const std::u16string& text, StatusFeed::Kind kind) {

@@ -130,6 +130,13 @@ TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {
     SaveScreenshot(*options, QStringLiteral("english_options_menu"));
     EXPECT_EQ(options->actions().constFirst()->text(), QStringLiteral("Basic Settings"));
     QTest::keyClick(options, Qt::Key_Escape);
+
+    // the core's reports of the site, told by their type
+    StatusHistory status(window);
+    window.ReportHost({false, u"站点无法连接，已暂停"});
+    window.ReportHost({true, u"站点已恢复连接，继续下载"});
+    EXPECT_EQ(status.Texts(), (QStringList{QStringLiteral("Site unreachable; paused"),
+                                           QStringLiteral("Site reachable again; downloading")}));
 }
 
 TEST(EnglishWindowTest, QueuePageSpeaksEnglish) {

@@ -20,11 +20,11 @@
     <name>CAdvanceSetDescDlg</name>
     <message>
         <source>设置前后缀，可以在图片本来的文件名前后加上指定的字符</source>
-        <translation>A prefix and a suffix add the given text before and after a picture's own file name.</translation>
+        <translation>A prefix and a suffix add the given text before and after a picture&apos;s own file name.</translation>
     </message>
     <message>
         <source>如：图片本来的文件名为：风景.jpg，前缀为空，后缀为_vt</source>
-        <translation>E.g. a picture's file name is view.jpg, the prefix is empty and the suffix is _vt:</translation>
+        <translation>E.g. a picture&apos;s file name is view.jpg, the prefix is empty and the suffix is _vt:</translation>
     </message>
     <message>
         <source>则最后图片名将变为：风景_vt.jpg</source>
@@ -40,7 +40,7 @@
     </message>
     <message>
         <source>相册名那里的前后缀一样</source>
-        <translation>An album name's prefix and suffix work the same way.</translation>
+        <translation>An album name&apos;s prefix and suffix work the same way.</translation>
     </message>
     <message>
         <source>同时，支持转义字符，当前后缀中含义有转义字符时，程序会将转义字符</source>
@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>?2:图片在相册中的序号</source>
-        <translation>?2: the picture's number in its album</translation>
+        <translation>?2: the picture&apos;s number in its album</translation>
     </message>
     <message>
         <source>前后缀说明</source>
@@ -182,7 +182,7 @@
     </message>
     <message>
         <source>页</source>
-        <comment>after the page number; nothing in English</comment>
+        <comment>after the page number; English has nothing there, a zero-width space</comment>
         <translation>​</translation>
     </message>
 </context>
@@ -375,7 +375,7 @@ Clear the list?</translation>
     </message>
     <message>
         <source>页</source>
-        <comment>after the page number; nothing in English</comment>
+        <comment>after the page number; English has nothing there, a zero-width space</comment>
         <translation>​</translation>
     </message>
 </context>
@@ -939,7 +939,7 @@ Settings changed in this run will not be kept.</translation>
     </message>
     <message>
         <source>代理的用户名或密码无效。</source>
-        <translation>The proxy's user name or password is invalid.</translation>
+        <translation>The proxy&apos;s user name or password is invalid.</translation>
     </message>
     <message>
         <source>：</source>
@@ -961,7 +961,7 @@ Settings changed in this run will not be kept.</translation>
     </message>
     <message>
         <source>PEM 文件，不填则只信任系统的证书</source>
-        <translation>A PEM file; empty: the system's certificates only</translation>
+        <translation>A PEM file; empty: the system&apos;s certificates only</translation>
     </message>
     <message>
         <source>复用连接</source>

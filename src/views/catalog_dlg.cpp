@@ -109,7 +109,8 @@ void CCatalogDlg::BuildLayout() {
     secondRow->addWidget(previousButton_);
     secondRow->addWidget(pageLabel);
     secondRow->addWidget(pageEdit_);
-    secondRow->addWidget(new QLabel(tr("页", "after the page number; nothing in English"), this));
+    secondRow->addWidget(new QLabel(
+        tr("页", "after the page number; English has nothing there, a zero-width space"), this));
     secondRow->addWidget(nextButton_);
 
     // small-icon arrangement: names side by side in rows, no icons

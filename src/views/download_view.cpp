@@ -54,7 +54,8 @@ CDownloadView::CDownloadView(QWidget* parent)
       previousButton_(new CNormButton(tr("上一页"), this)),
       pageLabel_(new CNormStatic(tr("当前第"), this)),
       pageEdit_(new QLineEdit(this)),
-      pageSuffix_(new CNormStatic(tr("页", "after the page number; nothing in English"), this)),
+      pageSuffix_(new CNormStatic(
+          tr("页", "after the page number; English has nothing there, a zero-width space"), this)),
       nextButton_(new CNormButton(tr("下一页"), this)),
       selectAllBox_(new QCheckBox(tr("全选"), this)),
       downloadButton_(new CNormButton(tr("下载"), this)),

@@ -107,6 +107,11 @@ void ShowAndCheck(QWidget& window, const QString& shot) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SaveScreenshot(window, shot);
     ExpectEnglishAndWhole(window);
+    // and a screen reader names its controls in English too
+    for (QWidget* control : dialog_checks::TabChain(window)) {
+        const QString name = dialog_checks::AccessibleName(control);
+        EXPECT_FALSE(HasChinese(name)) << Describe(*control, name).toStdString();
+    }
 }
 
 TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {

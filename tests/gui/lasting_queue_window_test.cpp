@@ -453,14 +453,7 @@ TEST_F(LastingWindowTest, RedownloadFetchesEveryChosenRowAgain) {
 
 TEST_F(LastingWindowTest, OtherSettingsFromTheMenuAreKeptInTheStore) {
     OpenWindow();
-    QMenu* options = nullptr;
-    for (QAction* action : window_->Menu().actions()) {
-        if (action->text() == QStringLiteral("选项设置(&O)")) {
-            options = action->menu();
-        }
-    }
-    ASSERT_NE(options, nullptr);
-    QAction* other = MenuAction(*options, QStringLiteral("其他设置"));
+    QAction* other = OtherSettingsAction(*window_);
     ASSERT_NE(other, nullptr);
 
     // the dialog is modal: work it from the event loop once it shows

@@ -10,8 +10,11 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -66,6 +69,20 @@ inline QAbstractButton* ButtonLabelled(QWidget& parent, const QString& text) {
     for (QAbstractButton* button : parent.findChildren<QAbstractButton*>()) {
         if (button->text() == text) {
             return button;
+        }
+    }
+    return nullptr;
+}
+
+// The 其他设置 entry of the window's 选项设置 menu.
+inline QAction* OtherSettingsAction(CVantrelDlg& window) {
+    for (QAction* menu : window.Menu().actions()) {
+        if (menu->text() == QStringLiteral("选项设置(&O)")) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == QStringLiteral("其他设置")) {
+                    return action;
+                }
+            }
         }
     }
     return nullptr;

@@ -176,19 +176,6 @@ protected:
         SetNetworkOptions({});
     }
 
-    QAction* OtherSettingsAction() {
-        for (QAction* menu : window_->Menu().actions()) {
-            if (menu->text().startsWith(QStringLiteral("选项设置"))) {
-                for (QAction* action : menu->menu()->actions()) {
-                    if (action->text() == QStringLiteral("其他设置")) {
-                        return action;
-                    }
-                }
-            }
-        }
-        return nullptr;
-    }
-
     SampleSiteProcess site_;
     QTemporaryDir folder_;
     FakeDesktopServices desktop_;
@@ -197,7 +184,7 @@ protected:
 };
 
 TEST_F(SiteAtRunTimeTest, TheAlbumViewReadsTheForumTypedInOtherSettings) {
-    QAction* other = OtherSettingsAction();
+    QAction* other = OtherSettingsAction(*window_);
     ASSERT_NE(other, nullptr);
     const QString forum = ToQString(site_.ForumUrl());
     const QString images = ToQString(site_.ImageUrl());

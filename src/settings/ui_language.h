@@ -8,10 +8,10 @@ enum class UiLanguage { kChinese, kEnglish };
 // The locale variables that choose the language, as the environment holds them; an unset one
 // is empty.
 struct LocaleVariables {
-    std::string_view language;    // LANGUAGE: a list of locales separated by ':'
-    std::string_view lcAll;       // LC_ALL
-    std::string_view lcMessages;  // LC_MESSAGES
-    std::string_view lang;        // LANG
+    std::string_view language{};    // LANGUAGE: a list of locales separated by ':'
+    std::string_view lcAll{};       // LC_ALL
+    std::string_view lcMessages{};  // LC_MESSAGES
+    std::string_view lang{};        // LANG
 };
 
 // The rule of message catalogues: the locale for messages is the first set of LC_ALL,

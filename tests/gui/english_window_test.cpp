@@ -167,7 +167,7 @@ public:
     RowProgress Progress(std::size_t row) const override { return {kStatuses[row], 1, 2}; }
     FailureReason Failure(std::size_t) const override { return {}; }
     RowChanges TakeRowChanges() override {
-        return {.reset = true, .rowCount = std::size(kStatuses)};
+        return {.reset = true, .rowCount = std::size(kStatuses), .changedRows = {}};
     }
 
     static constexpr RowStatus kStatuses[] = {RowStatus::Done, RowStatus::Failed,

@@ -46,6 +46,10 @@ SqliteDatabase::~SqliteDatabase() {
     sqlite3_close_v2(handle_);
 }
 
+void SqliteDatabase::WaitWhenBusy(bool wait) {
+    sqlite3_busy_timeout(handle_, wait ? kBusyTimeoutMs : 0);
+}
+
 int SqliteDatabase::Execute(const char* sql) {
     return sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr);
 }

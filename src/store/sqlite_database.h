@@ -28,6 +28,9 @@ public:
     int LastResult() const;
     // The system's error behind the last failure (errno), 0 when none.
     int SystemError() const;
+    // Whether a statement meeting another connection's lock waits out the busy time-out or fails
+    // at once; it waits from the open.
+    void WaitWhenBusy(bool wait);
     // Copies the whole write-ahead log into the database file and empties the log.
     int CheckpointTruncating();
 

@@ -87,6 +87,9 @@ bool VantrelStore::Write(const StoreBatch& batch) {
         return true;
     }
     auto lock = database_->Lock();
+    // a lock another program held past one wait is likely held still: each batch of a run would
+    // wait it out again, and the workers waiting for their entries with it
+    database_->WaitWhenBusy(LastWriteFault() != StoreFault::kLocked);
     SqliteTransaction transaction(*database_);
     // caught up inside the transaction, which no other writer shares: a picture fetched again is
     // found by the keys, with every record another connection wrote before, and never doubled

@@ -52,7 +52,8 @@ public:
     // Hands every stored entry to visit in sequence order, one at a time.
     void ReadQueue(const std::function<void(StoredEntry&&)>& visit);
     std::vector<StoredEntry> LoadQueue();
-    // All of the batch or, on failure, none of it.
+    // All of the batch or, on failure, none of it. Once a write has failed on another program's
+    // lock, the store's statements no longer wait for it until a write succeeds.
     bool Write(const StoreBatch& batch);
     const std::u16string& Path() const { return path_; }
 

@@ -14,8 +14,10 @@
 #include "picture_server.h"
 #include "queue_test_fixture.h"
 #include "settings/settings.h"
+#include "store/sqlite_database.h"
 #include "store/vantrel_store.h"
 #include "support/gate.h"
+#include "support/store_lock_waits.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -161,6 +163,37 @@ TEST_F(LastingQueueTest, EntriesCaughtRunningComeBackWaiting) {
     EXPECT_EQ(Cell(2, kProgressColumn), u"0%");
     RunToEnd();
     EXPECT_EQ(CountProgress(u"完成"), 3);
+}
+
+TEST_F(LastingQueueTest, AStoreLockedByAnotherProgramIsWaitedForOnceInARun) {
+    const StoreLockWaits waits;
+    Restart();
+    const std::string path = std::filesystem::path(store_->Path()).string();
+    std::unique_ptr<SqliteDatabase> other;
+    ASSERT_EQ(SqliteDatabase::Open(path, other), 0);
+    ASSERT_EQ(other->Execute("BEGIN EXCLUSIVE"), 0);
+    std::unique_ptr<SqliteDatabase> probe;
+    ASSERT_EQ(SqliteDatabase::Open(path, probe), 0);
+    ASSERT_NE(probe->Execute("BEGIN IMMEDIATE"), 0);
+    const int oneWait = waits.Sleeps();
+    ASSERT_GT(oneWait, 0);
+
+    queue->SetThreadCount(4);
+    Add(40);
+    RunToEnd();
+    EXPECT_EQ(CountProgress(u"完成"), 40);
+    EXPECT_EQ(store_->LastWriteFault(), StoreFault::kLocked);
+    queue.reset();
+    // the probe's wait and the run's first
+    EXPECT_EQ(waits.Sleeps(), 2 * oneWait);
+
+    // a write that gets through makes the next lock waited for again
+    ASSERT_EQ(other->Execute("ROLLBACK"), 0);
+    ASSERT_TRUE(store_->Write({true, {}, {}, {}}));
+    ASSERT_EQ(other->Execute("BEGIN EXCLUSIVE"), 0);
+    EXPECT_FALSE(store_->Write({true, {}, {}, {}}));
+    EXPECT_EQ(waits.Sleeps(), 3 * oneWait);
+    other->Execute("ROLLBACK");
 }
 
 TEST_F(LastingQueueTest, ClearingTheListEmptiesTheStoredQueue) {

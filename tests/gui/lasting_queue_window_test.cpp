@@ -429,7 +429,8 @@ TEST_F(LastingWindowTest, RedownloadFetchesEveryChosenRowAgain) {
     QTest::keyClick(&List(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&List(), Qt::Key_Down, Qt::ShiftModifier);
     ChooseFromRowMenu(QStringLiteral("重新下载"));
-    ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 3; }));
+    // a connection is counted when accepted, its request only once read
+    ASSERT_TRUE(WaitFor([&] { return server_.Requests().size() == 3; }));
     std::vector<std::string> fetched;
     for (const std::string& request : server_.Requests()) {
         fetched.push_back(request.substr(0, request.find(' ', 4)));
@@ -447,7 +448,7 @@ TEST_F(LastingWindowTest, RedownloadFetchesEveryChosenRowAgain) {
     ASSERT_TRUE(menu.isVisible());
     menu.hide();
     MenuAction(menu, QStringLiteral("重新下载"))->trigger();
-    ASSERT_TRUE(WaitFor([&] { return server_.ConnectionCount() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return server_.Requests().size() == 4; }));
     EXPECT_EQ(server_.Requests().back().substr(0, 12), "GET /p/1.jpg");
 }
 

@@ -938,8 +938,8 @@ Settings changed in this run will not be kept.</translation>
         <translation>A site address cannot hold a user name and password.</translation>
     </message>
     <message>
-        <source>代理的用户名或密码无效。</source>
-        <translation>The proxy&apos;s user name or password is invalid.</translation>
+        <source>代理的用户名和密码不会保存：请用 http_proxy 等环境变量给出。</source>
+        <translation>A proxy&apos;s user name and password are not kept: give them in the http_proxy variable.</translation>
     </message>
     <message>
         <source>：</source>

@@ -124,7 +124,9 @@ std::string FaultText(AddressFault fault, AddressKind kind) {
             return "the address takes a scheme, a host and a port only";
         case AddressFault::UserInfo:
             return site ? "a site address takes no user name or password"
-                        : "the proxy's user name or password is not valid";
+                        : "a proxy's user name and password are not taken here, where they would "
+                          "show to every user of the machine: give them in the http_proxy or "
+                          "https_proxy variable";
     }
     return {};
 }

@@ -116,13 +116,6 @@ int DefaultPort(std::u16string_view scheme) {
     return scheme == u"https" ? 443 : scheme == u"http" ? 80 : 0;
 }
 
-// Printable ASCII but for what ends or splits an authority; percent-escapes pass as typed.
-bool IsUserInfo(std::u16string_view info) {
-    return !info.empty() && std::all_of(info.begin(), info.end(), [](char16_t c) {
-        return c > 0x20 && c < 0x7F && c != u'@' && c != u'/' && c != u'[' && c != u']';
-    });
-}
-
 template <std::size_t N>
 Parsed ParseAddress(std::u16string_view typed, const std::array<std::u16string_view, N>& schemes,
                     Kind kind) {
@@ -144,12 +137,10 @@ Parsed ParseAddress(std::u16string_view typed, const std::array<std::u16string_v
     const std::size_t authorityEnd = std::min(rest.find_first_of(u"/?#"), rest.size());
     const std::u16string_view tail = rest.substr(authorityEnd);
     std::u16string_view authority = rest.substr(0, authorityEnd);
-    if (const std::size_t at = authority.rfind(u'@'); at != std::u16string_view::npos) {
-        if (kind == Kind::Site || !IsUserInfo(authority.substr(0, at))) {
-            return AddressFault::UserInfo;
-        }
-        address.userInfo = authority.substr(0, at);
-        authority = authority.substr(at + 1);
+    // a proxy's password would be kept in the clear with the options and shown in the dialog;
+    // the http_proxy family of variables can carry one
+    if (authority.find(u'@') != std::u16string_view::npos) {
+        return AddressFault::UserInfo;
     }
     const std::size_t bracket = authority.rfind(u']');
     const std::size_t colon = authority.rfind(u':');
@@ -187,9 +178,6 @@ std::variant<TypedAddress, AddressFault> TypedAddress::ParseProxy(std::u16string
 
 std::u16string TypedAddress::Text() const {
     std::u16string text = scheme + u"://";
-    if (!userInfo.empty()) {
-        text += userInfo + u"@";
-    }
     text += host;
     if (port != 0) {
         text += u':';

@@ -18,7 +18,7 @@ enum class AddressFault {
     // a site address carries a path, query or fragment; a proxy address carries anything past
     // its port
     Path,
-    // user information ("name@") in a site address
+    // user information ("name@"): a site takes none, and a proxy's is not kept
     UserInfo,
 };
 
@@ -27,8 +27,6 @@ enum class AddressFault {
 // text matches the addresses the site's pages carry.
 struct TypedAddress {
     std::u16string scheme;
-    // a proxy's "name:password", percent-escapes left as typed; always empty for a site
-    std::u16string userInfo;
     // an IPv6 address keeps its brackets
     std::u16string host;
     // 0: the scheme's own; a site's default port is dropped
@@ -37,10 +35,10 @@ struct TypedAddress {
     // A base address: "http" or "https", a host and an optional port; a "/" at the end is
     // dropped, any other path refused.
     static std::variant<TypedAddress, AddressFault> ParseSite(std::u16string_view text);
-    // "http", "socks5" or "socks5h", optional user information, a host and an optional port.
+    // "http", "socks5" or "socks5h", a host and an optional port.
     static std::variant<TypedAddress, AddressFault> ParseProxy(std::u16string_view text);
 
-    // "scheme://[userInfo@]host[:port]": what is kept and used.
+    // "scheme://host[:port]": what is kept and used.
     std::u16string Text() const;
 
     bool operator==(const TypedAddress&) const = default;

@@ -49,10 +49,12 @@ QString FaultText(AddressFault fault, Field field) {
             return QCoreApplication::translate("SiteAddressFields",
                                                "地址只能包含协议、主机名和端口，不能带路径。");
         case AddressFault::UserInfo:
-            return field == Field::Site ? QCoreApplication::translate(
-                                              "SiteAddressFields", "网站地址中不能带用户名和密码。")
-                                        : QCoreApplication::translate("SiteAddressFields",
-                                                                      "代理的用户名或密码无效。");
+            return field == Field::Site
+                       ? QCoreApplication::translate("SiteAddressFields",
+                                                     "网站地址中不能带用户名和密码。")
+                       : QCoreApplication::translate(
+                             "SiteAddressFields",
+                             "代理的用户名和密码不会保存：请用 http_proxy 等环境变量给出。");
     }
     return {};
 }

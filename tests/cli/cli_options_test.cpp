@@ -146,17 +146,16 @@ TEST(CliOptionsTest, SiteOptionsAreKeptInTheFormTheWindowKeeps) {
         std::filesystem::weakly_canonical(std::filesystem::temp_directory_path() /
                                           ("vantrel-ca-" + std::to_string(getpid()) + ".pem"));
     std::ofstream(certificate) << "-----BEGIN CERTIFICATE-----\n";
-    const auto all =
-        Parse({"风景", "--list", "--forum", " HTTPS://Forum.Test:443/", "--images",
-               "http://127.0.0.1:9181", "--proxy", "SOCKS5h://u:p@[::1]:1080", "--cacert",
-               std::filesystem::relative(certificate).string(), "--no-reuse"})
-            .options;
+    const auto all = Parse({"风景", "--list", "--forum", " HTTPS://Forum.Test:443/", "--images",
+                            "http://127.0.0.1:9181", "--proxy", "SOCKS5h://[::1]:1080", "--cacert",
+                            std::filesystem::relative(certificate).string(), "--no-reuse"})
+                         .options;
     std::filesystem::remove(certificate);
     ASSERT_TRUE(all);
     const RunOverrides& o = all->overrides;
     EXPECT_EQ(o.forumUrl, u"https://forum.test");
     EXPECT_EQ(o.imageUrl, u"http://127.0.0.1:9181");
-    EXPECT_EQ(o.proxyUrl, "socks5h://u:p@[::1]:1080");
+    EXPECT_EQ(o.proxyUrl, "socks5h://[::1]:1080");
     ASSERT_TRUE(o.caCertFile);
     EXPECT_EQ(std::filesystem::path(*o.caCertFile).lexically_normal(), certificate);
     EXPECT_EQ(o.reuseConnections, false);

@@ -97,6 +97,7 @@ TEST_F(SiteSettingsDialogTest, AMalformedEntryIsRefusedWithWhyAndTheDialogStays)
         {"imageEdit", "http://img_1.test", "图片服务器地址：主机名无效"},
         {"proxyEdit", "socks4://127.0.0.1:1080", "代理服务器：代理地址须以 http://、socks5://"},
         {"proxyEdit", "https://proxy.test", "代理服务器：代理地址须以 http://、socks5://"},
+        {"proxyEdit", "http://u:p@127.0.0.1:3128", "代理服务器：代理的用户名和密码不会保存"},
         {"caCertEdit", "/no/such/ca.pem", "找不到证书文件，或无法读取：\n/no/such/ca.pem"},
     };
     for (const Case& item : cases) {
@@ -126,7 +127,7 @@ TEST_F(SiteSettingsDialogTest, OkKeepsEachAddressInOneFormAndTheBuildsAsEmpty) {
 
     Edit("forumEdit")->setText(QStringLiteral("  HTTPS://Forum.Test:443/ "));
     Edit("imageEdit")->setText(ToQString(DefaultImageUrl()));
-    Edit("proxyEdit")->setText(QStringLiteral("HTTP://u:p@127.0.0.1:3128"));
+    Edit("proxyEdit")->setText(QStringLiteral("HTTP://127.0.0.1:3128"));
     Edit("caCertEdit")->setText(certificate);
     // space takes the box from partly checked round checked and unchecked
     Reuse()->setFocus();
@@ -142,7 +143,7 @@ TEST_F(SiteSettingsDialogTest, OkKeepsEachAddressInOneFormAndTheBuildsAsEmpty) {
     const NetworkOptions& kept = dialog_.GetValues().network;
     EXPECT_EQ(kept.forumUrl, u"https://forum.test");
     EXPECT_EQ(kept.imageUrl, u"");
-    EXPECT_EQ(kept.proxyUrl, "http://u:p@127.0.0.1:3128");
+    EXPECT_EQ(kept.proxyUrl, "http://127.0.0.1:3128");
     EXPECT_EQ(kept.caCertFile, certificate.toStdString());
     EXPECT_EQ(kept.reuseConnections, true);
 

@@ -100,7 +100,6 @@ TEST(TypedAddressTest, ProxiesTakeTheirSchemesAndCredentials) {
                    {u"http://127.0.0.1:8888", u"http://127.0.0.1:8888"},
                    {u"socks5://localhost:1080/", u"socks5://localhost:1080"},
                    {u"SOCKS5H://proxy", u"socks5h://proxy"},
-                   {u"http://user:p%40ss@proxy:3128", u"http://user:p%40ss@proxy:3128"},
                    // a proxy's port is kept even where it is the scheme's own
                    {u"http://proxy:80", u"http://proxy:80"},
                });
@@ -108,6 +107,7 @@ TEST(TypedAddressTest, ProxiesTakeTheirSchemesAndCredentials) {
                                                 {u"https://proxy:443", AddressFault::Scheme},
                                                 {u"socks4://proxy:1080", AddressFault::Scheme},
                                                 {u"proxy:3128", AddressFault::Scheme},
+                                                {u"http://user:pw@proxy", AddressFault::UserInfo},
                                                 {u"http://@proxy", AddressFault::UserInfo},
                                                 {u"http://a@b@proxy", AddressFault::UserInfo},
                                                 {u"http://proxy:3128/path", AddressFault::Path},

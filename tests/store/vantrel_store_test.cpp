@@ -88,7 +88,7 @@ TEST_F(VantrelStoreTest, StoredOptionsOutsideTheirRangesAreBroughtIntoThem) {
 TEST_F(VantrelStoreTest, NetworkOptionsLastAcrossOpeningsAndUnsetReuseStaysUnset) {
     StoreOptions options;
     options.network = {u"https://forum.test:8443", u"http://127.0.0.1:9181",
-                       "socks5h://u:p@127.0.0.1:1080", "/etc/ssl/测试 ca.pem", std::nullopt};
+                       "socks5h://127.0.0.1:1080", "/etc/ssl/测试 ca.pem", std::nullopt};
     ASSERT_TRUE(OpenStore()->SaveOptions(options));
     EXPECT_EQ(options, OpenStore()->LoadOptions());
     for (const bool reuse : {false, true}) {

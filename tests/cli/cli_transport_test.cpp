@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "support/pictures_by_name.h"
 #include "support/proxy_process.h"
 #include "support/sample_site_process.h"
 #include "support/temp_folder.h"
@@ -21,23 +19,6 @@ namespace fs = std::filesystem;
 
 std::string Narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
-}
-
-// Every file below folder by its path there, the run's sequence number dropped from its name,
-// with its bytes.
-std::map<std::string, std::string> Pictures(const fs::path& folder) {
-    static const std::regex kSequence("/[0-9]+\\.([^/]*)$");
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            const std::string relative = "/" + fs::relative(entry.path(), folder).string();
-            files[std::regex_replace(relative, kSequence, "/$1")] = bytes.str();
-        }
-    }
-    return files;
 }
 
 class CliTransportTest : public ::testing::Test {
@@ -76,7 +57,7 @@ TEST_F(CliTransportTest, AOneKeyRunOverHttpsAndThroughProxiesSavesTheSameFilesAs
 
     const CliProcess::Result reference = OneKey(plain, "http", {});
     ASSERT_EQ(reference.exitStatus, 0) << reference.err;
-    const std::map<std::string, std::string> expected = Pictures(pictures_.Path() / "http");
+    const std::map<std::string, std::string> expected = PicturesByName(pictures_.Path() / "http");
     ASSERT_EQ(expected.size(), 60u);
 
     const std::string trust = secure.AuthorityFile();
@@ -95,7 +76,7 @@ TEST_F(CliTransportTest, AOneKeyRunOverHttpsAndThroughProxiesSavesTheSameFilesAs
         EXPECT_EQ(result.exitStatus, 0) << route.name << ": " << result.err;
         EXPECT_NE(result.out.find("60 完成"), std::string::npos)
             << route.name << ": " << result.out;
-        EXPECT_TRUE(Pictures(pictures_.Path() / route.name) == expected) << route.name;
+        EXPECT_TRUE(PicturesByName(pictures_.Path() / route.name) == expected) << route.name;
     }
 }
 

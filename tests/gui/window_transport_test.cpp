@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include <QLineEdit>
@@ -16,6 +13,7 @@
 #include "gui/main_window_fixture.h"
 #include "net/network_options.h"
 #include "settings/file_system_path.h"
+#include "support/pictures_by_name.h"
 #include "support/proxy_process.h"
 #include "support/sample_site_process.h"
 #include "support/temp_folder.h"
@@ -30,22 +28,6 @@ namespace fs = std::filesystem;
 using Kind = ProxyProcess::Kind;
 
 const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
-
-// Every file below folder by its path there, the sequence number dropped from its name.
-std::map<std::string, std::string> Pictures(const fs::path& folder) {
-    static const std::regex kSequence("(^|/)[0-9]+\\.([^/]*)$");
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            files[std::regex_replace(fs::relative(entry.path(), folder).string(), kSequence,
-                                     "$1$2")] = bytes.str();
-        }
-    }
-    return files;
-}
 
 class WindowTransportTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -69,7 +51,7 @@ protected:
                     "--first", "60", "--folder", folder.string()},
                    terminalHome_.Path());
         EXPECT_EQ(result.exitStatus, 0) << result.err;
-        return Pictures(folder);
+        return PicturesByName(folder);
     }
 
     SampleSiteProcess secure_{SampleSiteProcess::Protocol::Https};
@@ -94,7 +76,7 @@ TEST_P(WindowTransportTest, OneKeySixtyOverHttpsSavesWhatPlainHttpSaves) {
     OneKeyInWindow(60);
     QueueTableModel& model = window_->QueueView().Model();
     ASSERT_TRUE(WaitFor([&] { return model.rowCount() == 60 && StatusShown("下载完毕"); }, 120000));
-    const std::map<std::string, std::string> window = Pictures(windowFolder_.Path());
+    const std::map<std::string, std::string> window = PicturesByName(windowFolder_.Path());
     EXPECT_EQ(window.size(), 60u);
     EXPECT_TRUE(window == OverPlainHttp());
 }

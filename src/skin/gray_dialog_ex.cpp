@@ -97,8 +97,9 @@ void CGrayDialogEx::paintEvent(QPaintEvent* event) {
 
 QMessageBox::StandardButton CGrayDialogEx::MessageBoxW(const QString& text, const QString& caption,
                                                        QMessageBox::Icon icon,
-                                                       QMessageBox::StandardButtons buttons) {
-    return SkinnedMessageBox::Show(this, {text, caption, icon, buttons});
+                                                       QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton) {
+    return SkinnedMessageBox::Show(this, {text, caption, icon, buttons, defaultButton});
 }
 
 std::optional<int> CGrayDialogEx::ReadIntField(QLineEdit& edit, int minimum, int maximum) {

@@ -33,10 +33,13 @@ public:
     // Paints the skin background over a rectangle of this window.
     void EraseBkgnd(QPainter& painter, const QRect& rect) const;
 
-    // The skinned modal message box; answers the button pressed.
-    QMessageBox::StandardButton MessageBoxW(const QString& text, const QString& caption = QString(),
-                                            QMessageBox::Icon icon = QMessageBox::NoIcon,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // The skinned modal message box; answers the button pressed. Without a default button, Enter
+    // presses the first.
+    QMessageBox::StandardButton MessageBoxW(
+        const QString& text, const QString& caption = QString(),
+        QMessageBox::Icon icon = QMessageBox::NoIcon,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Reads a whole number from the field. A text that is not one, or one outside the bounds,
     // gets the standard prompt; the field then takes the focus with its text selected.

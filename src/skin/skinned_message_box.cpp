@@ -28,7 +28,9 @@ std::unique_ptr<QMessageBox> SkinnedMessageBox::Build(QWidget* parent, const Req
     const QString caption = request.caption.isEmpty() ? QStringLiteral("Vantrel") : request.caption;
     auto box =
         std::make_unique<QMessageBox>(request.icon, caption, request.text, request.buttons, parent);
-    box->setDefaultButton(FirstButton(request.buttons));
+    box->setDefaultButton(request.defaultButton != QMessageBox::NoButton
+                              ? request.defaultButton
+                              : FirstButton(request.buttons));
     // the buttons speak the window's language whatever Qt's own translations say
     const std::pair<QMessageBox::StandardButton, QString> texts[] = {
         {QMessageBox::Ok, tr("确定")},

@@ -20,6 +20,8 @@ public:
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // what Enter presses; NoButton: the first of the buttons
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     using Handler = std::function<QMessageBox::StandardButton(QWidget* parent, const Request&)>;
 

@@ -235,8 +235,10 @@ void CDownloadQueueView::ClearListAsked() {
                "确定要清空列表吗？")
                 .arg(tally.Unfinished())
                 .arg(parts.join(tr("，")));
+        // Enter must not clear what the user has not fetched yet
         if (MessageBoxW(question, QString(), QMessageBox::Question,
-                        QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+                        QMessageBox::Ok | QMessageBox::Cancel,
+                        QMessageBox::Cancel) != QMessageBox::Ok) {
             return;
         }
     }

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -593,10 +594,12 @@ TEST_F(QueueViewTest, ClearingAsksFirstWhenUnfinishedRowsWouldGo) {
 
     QList<SkinnedMessageBox::Request> asked;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    bool enterCancels = false;
     const SkinnedMessageBox::Handler previous =
         SkinnedMessageBox::SetHandler([&](QWidget* parent, const SkinnedMessageBox::Request& r) {
             if (asked.isEmpty()) {
                 std::unique_ptr<QMessageBox> box = SkinnedMessageBox::Build(parent, r);
+                enterCancels = box->defaultButton() == box->button(QMessageBox::Cancel);
                 box->show();
                 SaveScreenshot(*box, QStringLiteral("queue_clear_question"));
             }
@@ -606,6 +609,7 @@ TEST_F(QueueViewTest, ClearingAsksFirstWhenUnfinishedRowsWouldGo) {
     PressAccessibly("清空列表");
     ASSERT_TRUE(WaitFor([&] { return asked.size() == 1; }));
     EXPECT_EQ(asked[0].icon, QMessageBox::Question);
+    EXPECT_TRUE(enterCancels) << "Enter would clear the unfinished rows";
     EXPECT_TRUE(asked[0].text.contains(QStringLiteral("2 张")));
     EXPECT_TRUE(asked[0].text.contains(QStringLiteral("未下载 1")));
     EXPECT_TRUE(asked[0].text.contains(QStringLiteral("失败 1")));

@@ -15,6 +15,14 @@
 // Checks shared by the tests of the skinned dialogs.
 namespace dialog_checks {
 
+// The named child of parent; a missing one fails the test.
+template <typename T>
+T* Find(QWidget& parent, const char* name) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
 // The controls that Tab reaches, in the order it reaches them.
 inline QList<QWidget*> TabChain(QWidget& window) {
     QList<QWidget*> chain;

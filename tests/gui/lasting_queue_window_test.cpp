@@ -33,14 +33,9 @@
 
 namespace {
 
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+using dialog_checks::Find;
 
-template <typename T>
-T* Find(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
 
 class OtherSettingsDialogTest : public dialog_checks::StyledDialogTest {
 protected:

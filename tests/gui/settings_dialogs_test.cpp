@@ -26,12 +26,7 @@
 
 namespace {
 
-template <typename T>
-T* Find(QWidget& dialog, const char* name) {
-    T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using dialog_checks::Find;
 
 void Click(QWidget& dialog, const char* button) {
     QTest::mouseClick(Find<CNormButton>(dialog, button), Qt::LeftButton);

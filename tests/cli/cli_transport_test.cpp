@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
-#include "support/pictures_by_name.h"
+#include "support/files_below.h"
 #include "support/proxy_process.h"
 #include "support/sample_site_process.h"
 #include "support/temp_folder.h"

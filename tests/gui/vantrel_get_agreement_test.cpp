@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <QLineEdit>
@@ -15,6 +13,7 @@
 #include "gui/main_window_fixture.h"
 #include "settings/file_system_path.h"
 #include "site/site_urls.h"
+#include "support/files_below.h"
 #include "support/sample_site_process.h"
 #include "support/temp_folder.h"
 #include "views/download_queue_view.h"
@@ -27,20 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const auto* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
-
-// Every file below folder by its path relative to it, with its bytes.
-std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            files[fs::relative(entry.path(), folder).string()] = bytes.str();
-        }
-    }
-    return files;
-}
 
 // The window's one-key download and vantrel-get's on the same forum.
 class VantrelGetAgreementTest : public MainWindowTest {

@@ -13,7 +13,7 @@
 #include "gui/main_window_fixture.h"
 #include "net/network_options.h"
 #include "settings/file_system_path.h"
-#include "support/pictures_by_name.h"
+#include "support/files_below.h"
 #include "support/proxy_process.h"
 #include "support/sample_site_process.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "support/pictures_by_name.h"
+#include "support/files_below.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,15 +21,23 @@ std::string WithoutSequence(const fs::path& relative) {
 
 }  // namespace
 
-std::map<std::string, std::string> PicturesByName(const fs::path& folder) {
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
             std::ifstream file(entry.path(), std::ios::binary);
             std::ostringstream bytes;
             bytes << file.rdbuf();
-            files[WithoutSequence(fs::relative(entry.path(), folder))] = bytes.str();
+            files[fs::relative(entry.path(), folder).string()] = bytes.str();
         }
     }
     return files;
+}
+
+std::map<std::string, std::string> PicturesByName(const fs::path& folder) {
+    std::map<std::string, std::string> pictures;
+    for (auto& [path, bytes] : FilesBelow(folder)) {
+        pictures[WithoutSequence(path)] = std::move(bytes);
+    }
+    return pictures;
 }

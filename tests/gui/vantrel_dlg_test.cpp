@@ -327,6 +327,8 @@ TEST_F(VantrelDlgSiteTest, SearchTickTwoAlbumsAndDownloadThem) {
         const QByteArray head = file.read(8);
         EXPECT_TRUE(png ? StartsWith(head, "\x89PNG") : StartsWith(head, "\xFF\xD8\xFF"));
     }
+    // the folder opens once the run has said it ended, which a loaded machine can show apart
+    ASSERT_TRUE(WaitFor([&] { return !desktop_.Calls().empty(); }));
     const std::vector<FakeDesktopServices::Call> opened = desktop_.Calls();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (FakeDesktopServices::Call{"open", folder + u"/风景"}));

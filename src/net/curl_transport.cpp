@@ -102,6 +102,10 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
         DropStaleThreadConnection();
     }
     CURL* easy = ThreadCurlHandle();
+    if (easy == nullptr) {
+        failure_ = {TransferFailure::Other, 0, "libcurl cannot start"};
+        return -1;
+    }
     int result = -1;
     try {
         const std::string address = CurlUrl(url);

@@ -1,7 +1,5 @@
 #include "net/thread_curl_handle.h"
 
-#include <cstdlib>
-
 #include <poll.h>
 
 namespace {
@@ -16,9 +14,6 @@ public:
     CURL* Get() {
         if (easy_ == nullptr) {
             easy_ = curl_easy_init();
-            if (easy_ == nullptr) {
-                std::abort();
-            }
         }
         return easy_;
     }
@@ -48,10 +43,7 @@ thread_local Handle threadHandle;
 }  // namespace
 
 CURL* ThreadCurlHandle() {
-    if (!kCurlReady) {
-        std::abort();
-    }
-    return threadHandle.Get();
+    return kCurlReady ? threadHandle.Get() : nullptr;
 }
 
 void DropThreadCurlHandle() {

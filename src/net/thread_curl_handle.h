@@ -4,8 +4,8 @@
 
 // The calling thread's libcurl handle: its connections and TLS sessions stay open between the
 // thread's transfers, so a worker keeps its connection to a host from picture to picture. Every
-// option is back at its default when a transfer takes it. Never
-// null: running out of memory here ends the program, as anywhere.
+// option is back at its default when a transfer takes it. Null when libcurl cannot start (out
+// of memory): that transfer fails, and a later one asks again.
 CURL* ThreadCurlHandle();
 // Closes the thread's connections: a connection that may hold bytes of another answer is never
 // used again.

@@ -52,13 +52,17 @@ void DownloadRow::Reset() {
     std::swap(failure_, oldFailure);
 }
 
-void DownloadRow::Restore(const Report& report, const std::u16string& target) {
+void DownloadRow::Restore(const Report& report, const std::u16string& target,
+                          const FailureReason& failure) {
     PackedTexts packed({target});
-    std::unique_ptr<const FailureReason> oldFailure;
+    std::unique_ptr<const FailureReason> kept;
+    if (report.status == RowStatus::Failed && failure.Failed()) {
+        kept = std::make_unique<const FailureReason>(failure);
+    }
     Lock lock(*this);
     report_ = report;
     std::swap(target_, packed);
-    std::swap(failure_, oldFailure);
+    std::swap(failure_, kept);
 }
 
 FailureReason DownloadRow::Failure() const {

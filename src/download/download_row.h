@@ -30,8 +30,8 @@ public:
     void Fail(const Report& report, const std::u16string& target, const FailureReason& reason);
     // Back to the texts of a freshly added row, target included.
     void Reset();
-    // Both at once, as a stored row comes back.
-    void Restore(const Report& report, const std::u16string& target);
+    // All at once, as a stored row comes back; the reason counts only for a Failed report.
+    void Restore(const Report& report, const std::u16string& target, const FailureReason& failure);
 
     Report LastReport() const;
     std::u16string Target() const;

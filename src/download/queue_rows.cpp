@@ -40,11 +40,12 @@ void QueueRows::StoreBefore(std::size_t index, StoreAhead& ahead) {
 }
 
 std::size_t QueueRows::Restore(const EntryTextViews& texts, EntryState state,
-                               const DownloadRow::Report& report, const std::u16string& target) {
+                               const DownloadRow::Report& report, const std::u16string& target,
+                               const FailureReason& failure) {
     const std::size_t index = list_.Append(texts);
     EntryRef entry = list_.At(index);
     entry->SetState(state);
-    entry->Row().Restore(report, target);
+    entry->Row().Restore(report, target, failure);
     changes_.RowsAppended();
     return index;
 }

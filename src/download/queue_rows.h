@@ -46,7 +46,8 @@ public:
     std::size_t Add(const EntryTextViews& texts);
     // Appends an entry as it was stored, without recording it as a change.
     std::size_t Restore(const EntryTextViews& texts, EntryState state,
-                        const DownloadRow::Report& report, const std::u16string& target);
+                        const DownloadRow::Report& report, const std::u16string& target,
+                        const FailureReason& failure);
     EntryRef At(std::size_t index) const { return list_.At(index); }
     std::size_t Count() const { return list_.Count(); }
     void Clear();

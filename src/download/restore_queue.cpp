@@ -9,8 +9,8 @@ void RestoreQueue(VantrelStore& store, QueueRows& rows) {
     store.ReadQueue([&](StoredEntry&& stored) {
         const int sequence = stored.report.sequence;
         RestoredRow row = RestoredRowOf(std::move(stored.report));
-        const std::size_t index =
-            rows.Restore(EntryTextsOf(std::move(stored)), row.state, row.report, row.target);
+        const std::size_t index = rows.Restore(EntryTextsOf(std::move(stored)), row.state,
+                                               row.report, row.target, row.failure);
         renumbered = renumbered || sequence != static_cast<int>(index) + 1;
     });
     if (!renumbered) {

@@ -1,5 +1,16 @@
 #include "download/stored_rows.h"
 
+namespace {
+
+// A number no kind has (a damaged file, a later version's kind) reads as Other.
+TransferFailure FailureKindOf(int stored) {
+    const bool known = stored >= static_cast<int>(TransferFailure::None) &&
+                       stored <= static_cast<int>(TransferFailure::Other);
+    return known ? static_cast<TransferFailure>(stored) : TransferFailure::Other;
+}
+
+}  // namespace
+
 StoredReport StoredReportOf(const DownloadEntry& entry) {
     const DownloadRow::Report report = entry.Row().LastReport();
     StoredReport stored;
@@ -12,6 +23,10 @@ StoredReport StoredReportOf(const DownloadEntry& entry) {
     stored.attempt = report.attempt;
     stored.attempts = report.attempts;
     stored.target = entry.Row().Target();
+    FailureReason failure = entry.Row().Failure();
+    stored.failure = static_cast<int>(failure.kind);
+    stored.failureStatus = failure.httpStatus;
+    stored.failureDetail = std::move(failure.detail);
     return stored;
 }
 
@@ -38,5 +53,9 @@ RestoredRow RestoredRowOf(StoredReport&& stored) {
     row.report = {stored.bytesDone,      stored.totalBytes, status,
                   stored.elapsedSeconds, stored.attempt,    stored.attempts};
     row.target = std::move(stored.target);
+    if (status == RowStatus::Failed) {
+        row.failure = {FailureKindOf(stored.failure), stored.failureStatus,
+                       std::move(stored.failureDetail)};
+    }
     return row;
 }

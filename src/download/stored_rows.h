@@ -14,5 +14,7 @@ struct RestoredRow {
     EntryState state = EntryState::Waiting;
     DownloadRow::Report report;
     std::u16string target;
+    // None unless the row failed; a row stored before reasons were kept has none
+    FailureReason failure;
 };
 RestoredRow RestoredRowOf(StoredReport&& stored);

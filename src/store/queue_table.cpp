@@ -9,7 +9,8 @@
 namespace {
 
 constexpr const char* kReportColumns =
-    "state, status, bytes_done, total_bytes, elapsed_seconds, attempt, attempts, target";
+    "state, status, bytes_done, total_bytes, elapsed_seconds, attempt, attempts, target, failure, "
+    "failure_status, failure_detail";
 
 // Binds the report's fields from parameter first on, in the order of kReportColumns.
 void BindReport(SqliteStatement& statement, int first, const StoredReport& report) {
@@ -20,7 +21,10 @@ void BindReport(SqliteStatement& statement, int first, const StoredReport& repor
         .Bind(first + 4, report.elapsedSeconds)
         .Bind(first + 5, int64_t{report.attempt})
         .Bind(first + 6, int64_t{report.attempts})
-        .Bind(first + 7, report.target);
+        .Bind(first + 7, report.target)
+        .Bind(first + 8, int64_t{report.failure})
+        .Bind(first + 9, int64_t{report.failureStatus})
+        .Bind(first + 10, std::string_view(report.failureDetail));
 }
 
 StoredReport ReadReport(const SqliteStatement& statement, int first) {
@@ -33,6 +37,9 @@ StoredReport ReadReport(const SqliteStatement& statement, int first) {
     report.attempt = static_cast<int>(statement.Integer(first + 5));
     report.attempts = static_cast<int>(statement.Integer(first + 6));
     report.target = statement.Text(first + 7);
+    report.failure = static_cast<int>(statement.Integer(first + 8));
+    report.failureStatus = static_cast<int>(statement.Integer(first + 9));
+    report.failureDetail = statement.Bytes(first + 10);
     return report;
 }
 
@@ -40,7 +47,7 @@ std::string EntryInsert(const char* verb) {
     return std::string(verb) +
            " INTO queue_entry(sequence, medium_url, picture_url, description, album_title, "
            "bar_name, referer, " +
-           kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+           kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 }
 
 void BindEntry(SqliteStatement& statement, const StoredEntry& entry) {
@@ -62,7 +69,8 @@ QueueTable::QueueTable(SqliteDatabase& database)
       replace_(database.Handle(), EntryInsert("REPLACE")),
       dropReport_(database.Handle(), "DELETE FROM queue_report WHERE sequence = ?"),
       update_(database.Handle(), std::string("INSERT OR REPLACE INTO queue_report(sequence, ") +
-                                     kReportColumns + ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
+                                     kReportColumns +
+                                     ") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
 
 void QueueTable::ReadAll(const std::function<void(StoredEntry&&)>& visit) {
     // a row's later report, where it has one, stands in for the one it was added with
@@ -73,7 +81,9 @@ void QueueTable::ReadAll(const std::function<void(StoredEntry&&)>& visit) {
         "coalesce(r.state, e.state), coalesce(r.status, e.status), "
         "coalesce(r.bytes_done, e.bytes_done), coalesce(r.total_bytes, e.total_bytes), "
         "coalesce(r.elapsed_seconds, e.elapsed_seconds), coalesce(r.attempt, e.attempt), "
-        "coalesce(r.attempts, e.attempts), coalesce(r.target, e.target) "
+        "coalesce(r.attempts, e.attempts), coalesce(r.target, e.target), "
+        "coalesce(r.failure, e.failure), coalesce(r.failure_status, e.failure_status), "
+        "coalesce(r.failure_detail, e.failure_detail) "
         "FROM queue_entry AS e LEFT JOIN queue_report AS r ON r.sequence = e.sequence "
         "ORDER BY e.sequence");
     while (select.NextRow()) {

@@ -37,6 +37,14 @@ SqliteStatement& SqliteStatement::Bind(int index, std::u16string_view text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view bytes) {
+    static const char kEmpty = 0;
+    const void* data = bytes.empty() ? &kEmpty : bytes.data();
+    Bound(
+        sqlite3_bind_blob(statement_, index, data, static_cast<int>(bytes.size()), SQLITE_STATIC));
+    return *this;
+}
+
 bool SqliteStatement::NextRow() {
     if (statement_ == nullptr) {
         return false;
@@ -76,6 +84,12 @@ double SqliteStatement::Real(int column) const {
 
 std::u16string SqliteStatement::Text(int column) const {
     return std::u16string(TextView(column));
+}
+
+std::string SqliteStatement::Bytes(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(size));
 }
 
 std::u16string_view SqliteStatement::TextView(int column) const {

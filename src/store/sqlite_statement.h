@@ -21,6 +21,8 @@ public:
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, double value);
     SqliteStatement& Bind(int index, std::u16string_view text);
+    // Bytes as they are, whatever their encoding.
+    SqliteStatement& Bind(int index, std::string_view bytes);
 
     // True while a row is ready to be read; false at the end or on an error (see LastResult).
     bool NextRow();
@@ -35,6 +37,7 @@ public:
     std::u16string Text(int column) const;
     // Valid until the next step or reset.
     std::u16string_view TextView(int column) const;
+    std::string Bytes(int column) const;
 
 private:
     void Bound(int result);

@@ -171,13 +171,26 @@ int FoldDoubledArchiveRecords(SqliteDatabase& database) {
         )sql");
 }
 
+// A failed row keeps why it failed, so a restarted queue still says it.
+int KeepFailureReasons(SqliteDatabase& database) {
+    return database.Execute(R"sql(
+        ALTER TABLE queue_entry ADD COLUMN failure INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE queue_entry ADD COLUMN failure_status INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE queue_entry ADD COLUMN failure_detail BLOB NOT NULL DEFAULT x'';
+        ALTER TABLE queue_report ADD COLUMN failure INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE queue_report ADD COLUMN failure_status INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE queue_report ADD COLUMN failure_detail BLOB NOT NULL DEFAULT x'';
+        )sql");
+}
+
 // Step i brings the schema from version i to version i + 1. Never change a released step: add one.
 constexpr int (*kSteps[kStoreSchemaVersion])(SqliteDatabase&) = {CreateFirstTables,
                                                                  KeyArchiveByHash,
                                                                  KeepArchiveInFetchOrder,
                                                                  KeepReportsApart,
                                                                  FindArchiveRecordsByTheirIds,
-                                                                 FoldDoubledArchiveRecords};
+                                                                 FoldDoubledArchiveRecords,
+                                                                 KeepFailureReasons};
 
 int RunStep(SqliteDatabase& database, int fromVersion) {
     SqliteTransaction transaction(database);

@@ -3,7 +3,7 @@
 class SqliteDatabase;
 
 // The schema version this program writes.
-inline constexpr int kStoreSchemaVersion = 6;
+inline constexpr int kStoreSchemaVersion = 7;
 
 // Gives a new database, one without a schema version yet, UTF-16 texts and its page size; it must
 // come before the file's first write. Answers SQLite's result code.

@@ -15,6 +15,10 @@ struct StoredReport {
     int attempt = 0;
     int attempts = 0;
     std::u16string target;
+    // why a failed row failed: its kind's number, the answer's status and the detail's bytes
+    int failure = 0;
+    int failureStatus = 0;
+    std::string failureDetail{};
 
     bool operator==(const StoredReport&) const = default;
 };

@@ -301,6 +301,17 @@ TEST_F(LastingQueueTest, AWholeAnswerOfAnUnknownTypeFailsWithoutARetry) {
     EXPECT_EQ(server.RequestCount(), 1);
 }
 
+TEST_F(LastingQueueTest, AFailedRowComesBackWithWhyItFailed) {
+    queue->AddEntry(QueuedAt(server.PageUrl(1, 3000)));
+    Add(1);
+    RunToEnd();
+    const FailureReason reason = queue->Failure(0);
+    ASSERT_EQ(reason.kind, TransferFailure::NotAnImage);
+    Restart();
+    EXPECT_EQ(queue->Failure(0), reason);
+    EXPECT_FALSE(queue->Failure(1).Failed());
+}
+
 TEST_F(LastingQueueTest, APictureThatCannotBeWrittenFailsWithoutARetry) {
     std::ofstream(folder.Path() / "bar") << "a file where the bar's folder should be";
     Add(2);

@@ -31,6 +31,17 @@ protected:
     TempFolder folder_;
 };
 
+// Takes a fresh file's queue back to before failed rows kept their reasons, as every file of a
+// version before 7 is.
+constexpr const char* kWithoutFailureReasons = R"sql(
+    ALTER TABLE queue_entry DROP COLUMN failure;
+    ALTER TABLE queue_entry DROP COLUMN failure_status;
+    ALTER TABLE queue_entry DROP COLUMN failure_detail;
+    ALTER TABLE queue_report DROP COLUMN failure;
+    ALTER TABLE queue_report DROP COLUMN failure_status;
+    ALTER TABLE queue_report DROP COLUMN failure_detail;
+    )sql";
+
 StoredEntry Entry(int sequence, std::u16string description) {
     StoredEntry entry{u"m" + description,
                       u"http://127.0.0.1/p/" + description,
@@ -122,21 +133,25 @@ TEST_F(VantrelStoreTest, TheQueueComesBackExactlyAsWritten) {
     StoredEntry retrying = Entry(2, std::u16string(u"x\xD800y", 3));  // an unpaired half survives
     retrying.report = {2, 1, 5, 10, 0, 1.5, 1, 2, u""};
     StoredEntry waiting = Entry(3, u"");
+    // a peer's words are kept as their bytes, whatever they are
+    StoredEntry failed = Entry(4, u"坏");
+    failed.report = {4, 2, 3, 0, 0, 0.5, 0, 0, u"/pics/4", 6, 404, std::string("text/\xff\0x", 8)};
     {
         std::unique_ptr<VantrelStore> store = OpenStore();
-        ASSERT_TRUE(store->Write({false, {waiting, done, retrying}, {}, {}}));
+        ASSERT_TRUE(store->Write({false, {waiting, done, retrying, failed}, {}, {}}));
     }
     const std::vector<StoredEntry> loaded = OpenStore()->LoadQueue();
-    ASSERT_EQ(loaded.size(), 3u);
+    ASSERT_EQ(loaded.size(), 4u);
     EXPECT_EQ(done, loaded[0]);
     EXPECT_EQ(retrying, loaded[1]);
     EXPECT_EQ(waiting, loaded[2]);
+    EXPECT_EQ(failed, loaded[3]);
 }
 
 TEST_F(VantrelStoreTest, ReportsRewriteOnlyTheRowTheyName) {
     std::unique_ptr<VantrelStore> store = OpenStore();
     ASSERT_TRUE(store->Write({false, {Entry(1, u"a"), Entry(2, u"b")}, {}, {}}));
-    StoredReport finished{2, 2, 3, 7, 7, 0.5, 0, 0, u"/t/2.b"};
+    StoredReport finished{2, 2, 3, 7, 7, 0.5, 0, 0, u"/t/2.b", 1, 0, "after 30 s"};
     ASSERT_TRUE(store->Write({false, {}, {finished}, {}}));
     const std::vector<StoredEntry> loaded = store->LoadQueue();
     ASSERT_EQ(loaded.size(), 2u);
@@ -325,7 +340,8 @@ TEST_F(VantrelStoreTest, AVersionTwoArchiveKeepsEveryRecordAndItsKeyInFetchOrder
         std::unique_ptr<SqliteDatabase> raw;
         ASSERT_EQ(SqliteDatabase::Open((folder_.Path() / "vantrel.db").string(), raw), 0);
         // the version-2 layout: records placed by their keys; the address's own key held by
-        // another, so it took the next one; no table of a later version
+        // another, so it took the next one; no table or column of a later version
+        ASSERT_EQ(raw->Execute(kWithoutFailureReasons), 0);
         ASSERT_EQ(raw->Execute(R"sql(
             DROP TABLE queue_report;
             DROP TABLE archive;
@@ -403,6 +419,7 @@ TEST_F(VantrelStoreTest, AnUpgradeFoldsDoubledRecordsIntoTheLatest) {
                             .Bind(5, int64_t{fetchedAt})
                             .Run());
         }
+        ASSERT_EQ(raw->Execute(kWithoutFailureReasons), 0);
         ASSERT_EQ(raw->Execute("PRAGMA user_version = 5"), 0);
     }
     std::unique_ptr<VantrelStore> store = OpenStore();

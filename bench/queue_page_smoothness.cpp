@@ -67,7 +67,8 @@ PageRun RunOnQueuePage(const PictureSet& set, const std::filesystem::path& folde
     QEventLoop loop;
     Clock::time_point end{};
     LatenessProbe probe(kProbeInterval, [&] {
-        if (window.StatusLine().text() == QStringLiteral("下载完毕")) {
+        // what the user sees: the run's report, followed by what the run did
+        if (window.StatusLine().text().startsWith(QStringLiteral("下载完毕"))) {
             end = Clock::now();
             loop.quit();
         }

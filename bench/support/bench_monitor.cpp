@@ -6,9 +6,9 @@ void BenchMonitor::NotifyRunBegins() {
     end_.reset();
 }
 
-void BenchMonitor::SetStatusText(const std::u16string& text) {
+void BenchMonitor::SetStatusText(std::u16string_view text) {
     std::lock_guard lock(mutex_);
-    status_ = text;
+    status_.assign(text);
 }
 
 void BenchMonitor::ReportRunEnd(const RunEnded& ended) {

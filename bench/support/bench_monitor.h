@@ -13,7 +13,7 @@
 class BenchMonitor final : public QuietQueueMonitor {
 public:
     void NotifyRunBegins() override;
-    void SetStatusText(const std::u16string& text) override;
+    void SetStatusText(std::u16string_view text) override;
     void ReportRunEnd(const RunEnded& ended) override;
     void NotifyQueueStopped() override;
 

@@ -725,6 +725,14 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
         <source>站点无法连接，已暂停</source>
         <translation>Site unreachable; paused</translation>
     </message>
+    <message>
+        <source>正在下载 [%1][%2KB][%3]</source>
+        <translation>Downloading [%1][%2KB][%3]</translation>
+    </message>
+    <message>
+        <source>正在下载图:%1</source>
+        <translation>Downloading picture %1</translation>
+    </message>
 </context>
 <context>
     <name>FailureText</name>
@@ -871,6 +879,14 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
     <message>
         <source>跳过</source>
         <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>重试 %1/%2</source>
+        <translation>Retry %1/%2</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
     </message>
 </context>
 <context>

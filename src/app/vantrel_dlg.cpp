@@ -14,6 +14,7 @@
 
 #include "app/about_dlg.h"
 #include "download/download_queue.h"
+#include "download/row_texts.h"
 #include "net/network_options.h"
 #include "platform/to_qstring.h"
 #include "settings/settings.h"
@@ -195,15 +196,21 @@ void CVantrelDlg::OnTabChanged(int index) {
 void CVantrelDlg::ReportCount(int) {}
 
 void CVantrelDlg::SetStatusText(const std::u16string& text) {
-    OfferStatus(text, StatusFeed::Kind::Plain);
+    OfferStatus(ToQString(text), StatusFeed::Kind::Plain);
 }
 
-void CVantrelDlg::ReportTransfer(const std::u16string& text) {
+// The core's words in the window's language, made of the report's values.
+void CVantrelDlg::ReportTransfer(const TransferProgress& progress) {
+    // one arg() for all three, so a description holding "%1" stays as it is
+    const std::u16string kilobytes = row_texts::Kilobytes(progress.bytesReceived);
+    const QString text = tr("正在下载 [%1][%2KB][%3]")
+                             .arg(QString::number(progress.sequenceNumber), QStringView(kilobytes),
+                                  QStringView(progress.description));
     OfferStatus(text, StatusFeed::Kind::Transfer);
 }
 
-void CVantrelDlg::ShowWorkerStatus(const std::u16string& text) {
-    OfferStatus(text, StatusFeed::Kind::Transfer);
+void CVantrelDlg::ShowWorkerStatus(const TransferBegins& begins) {
+    OfferStatus(tr("正在下载图:%1").arg(begins.sequenceNumber), StatusFeed::Kind::Transfer);
 }
 
 void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
@@ -212,7 +219,7 @@ void CVantrelDlg::ReportRunEnd(const RunEnded& ended) {
                                                      .arg(ended.counts.done)
                                                      .arg(ended.counts.skipped)
                                                      .arg(ended.counts.failed);
-    OfferStatus(line.toStdU16String(), StatusFeed::Kind::RunReport);
+    OfferStatus(line, StatusFeed::Kind::RunReport);
     runLog_.Append(line, ended, QDateTime::currentDateTime());
     if (queueReport_) {
         QueueDesktopReport* report = queueReport_.get();
@@ -226,11 +233,10 @@ void CVantrelDlg::ReportHost(const HostState& state) {
     // the core's words in the window's language, told by the state
     const QString text =
         state.reachable ? tr("站点已恢复连接，继续下载") : tr("站点无法连接，已暂停");
-    OfferStatus(text.toStdU16String(), StatusFeed::Kind::Plain);
+    OfferStatus(text, StatusFeed::Kind::Plain);
 }
 
-void CVantrelDlg::OfferStatus(const std::u16string& text, StatusFeed::Kind kind) {
-    const QString line = ToQString(text);
+void CVantrelDlg::OfferStatus(const QString& line, StatusFeed::Kind kind) {
     emit statusTextSet(line);
     switch (statusFeed_.Offer(line, kind, QThread::currentThread() == thread())) {
         case StatusFeed::Action::ShowNow:

@@ -55,8 +55,8 @@ public:
     // the download queue's reports
     void NotifyRunBegins() override;
     void ReportCount(int count) override;
-    void ReportTransfer(const std::u16string& text) override;
-    void ShowWorkerStatus(const std::u16string& text) override;
+    void ReportTransfer(const TransferProgress& progress) override;
+    void ShowWorkerStatus(const TransferBegins& begins) override;
     void ReportRunEnd(const RunEnded& ended) override;
     void ReportHost(const HostState& state) override;
     void NotifyQueueStopped() override;
@@ -114,7 +114,7 @@ private:
     void ReportQueueToDesktop(IDesktopNotices& notices);
     void OnTabChanged(int index);
     void ShowQueuePage();
-    void OfferStatus(const std::u16string& text, StatusFeed::Kind kind);
+    void OfferStatus(const QString& line, StatusFeed::Kind kind);
     void ShowStatusNow(const QString& text);
     void ShowPendingStatus();
     void ShowPendingStatusInTurn();

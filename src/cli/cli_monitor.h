@@ -19,8 +19,8 @@ public:
 
     void NotifyRunBegins() override;
     void ReportCount(int) override {}
-    void ReportTransfer(const std::u16string&) override {}
-    void ShowWorkerStatus(const std::u16string&) override {}
+    void ReportTransfer(const TransferProgress&) override {}
+    void ShowWorkerStatus(const TransferBegins&) override {}
     void ReportRunEnd(const RunEnded& ended) override;
     void ReportHost(const HostState& state) override;
     void NotifyQueueStopped() override;

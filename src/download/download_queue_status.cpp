@@ -20,7 +20,8 @@ void DownloadQueueStatus::ReportProgress(std::int32_t announcedLength, std::int3
         if (!statusText_) {
             statusText_.emplace(sequenceNumber_, entry_.Text(EntryText::Description));
         }
-        host_.monitor.ReportTransfer(statusText_->For(received));
+        host_.monitor.ReportTransfer(
+            {sequenceNumber_, received, statusText_->Description(), statusText_->For(received)});
     }
 }
 

@@ -85,7 +85,8 @@ std::u16string DownloadRow::Target() const {
 
 RowProgress DownloadRow::Progress() const {
     const Report report = LastReport();
-    return {report.status, report.bytesDone, report.totalBytes};
+    return {report.status,         report.bytesDone, report.totalBytes,
+            report.elapsedSeconds, report.attempt,   report.attempts};
 }
 
 std::u16string DownloadRow::CellText(int column, int sequenceNumber) const {

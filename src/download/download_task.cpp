@@ -127,7 +127,7 @@ void DownloadTask::run() {
     // each text is unpacked on its own: the task needs only a few of them
     const std::u16string album =
         AlbumFolderText(entry.Text(EntryText::BarName), entry.Text(EntryText::AlbumTitle));
-    host_.monitor.ShowWorkerStatus(row_texts::WorkerStatus(sequenceNumber_));
+    host_.monitor.ShowWorkerStatus({sequenceNumber_, row_texts::WorkerStatus(sequenceNumber_)});
     const std::u16string writeBack = WriteBackPath(archived);
     const std::u16string folder = writeBack.empty() ? PictureFolder(downloadFolder_, album)
                                                     : writeBack.substr(0, writeBack.rfind(u'/'));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/transfer_failure.h"
@@ -42,6 +44,21 @@ struct HostState {
     std::u16string text;  // "站点无法连接，已暂停", "站点已恢复连接，继续下载"
 };
 
+// A transfer's progress as its worker reports it every fifth block. The texts are the worker's
+// own, valid for the call only: a report copies nothing.
+struct TransferProgress {
+    int sequenceNumber = 0;
+    int64_t bytesReceived = 0;
+    std::u16string_view description;
+    std::u16string_view text;  // "正在下载 [sequence][KB][description]"
+};
+
+// A worker starts a picture's transfer.
+struct TransferBegins {
+    int sequenceNumber = 0;
+    std::u16string text;  // "正在下载图:sequence"
+};
+
 // What the download queue, its runs and its tasks report to whoever shows them. Each report has a
 // type of its own, so nothing needs to read its text to know what it is. Every operation may be
 // called from any thread and must return soon.
@@ -51,10 +68,8 @@ public:
     virtual void NotifyRunBegins() = 0;
     // The number of paused tasks a resume offered again.
     virtual void ReportCount(int count) = 0;
-    // A transfer's progress line ("正在下载 […]").
-    virtual void ReportTransfer(const std::u16string& text) = 0;
-    // A worker's word as it starts a transfer ("正在下载图:…").
-    virtual void ShowWorkerStatus(const std::u16string& text) = 0;
+    virtual void ReportTransfer(const TransferProgress& progress) = 0;
+    virtual void ShowWorkerStatus(const TransferBegins& begins) = 0;
     virtual void ReportRunEnd(const RunEnded& ended) = 0;
     virtual void ReportHost(const HostState& state) = 0;
     // A run has ended or paused and has done all it will do.

@@ -25,16 +25,19 @@ class DownloadingText {
 public:
     DownloadingText(int sequenceNumber, const std::u16string& description);
     const std::u16string& For(int64_t bytesReceived);
+    const std::u16string& Description() const { return description_; }
 
 private:
+    std::u16string description_;
     std::u16string text_;
     std::size_t prefixLength_;
-    std::u16string suffix_;
 };
 std::u16string WorkerStatus(int sequenceNumber);
 
 std::u16string Ascii(std::string_view text);
 std::u16string Decimal(int64_t value);
+// bytes in KB with two decimals, as Downloading writes them
+std::u16string Kilobytes(int64_t bytes);
 // "%0.2f" without the C locale's decimal separator, which the GUI may have changed.
 std::u16string TwoDecimals(double value);
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "download/row_status.h"
+#include "download/row_texts.h"
 #include "views/failure_text.h"
 #include "views/queue_row_source.h"
 
@@ -25,18 +26,29 @@ QString Heading(std::size_t section) {
     return QCoreApplication::translate("QueueTableModel", kHeadings.at(section));
 }
 
-// The word a finished row's progress cell shows, told by its status; the core's own otherwise.
-QString ProgressWord(RowStatus status) {
-    switch (status) {
+// The word a finished or retrying row's progress cell shows, told by its status; the core's own
+// otherwise.
+QString ProgressWord(const RowProgress& progress) {
+    switch (progress.status) {
         case RowStatus::Done:
             return QCoreApplication::translate("QueueTableModel", "完成");
         case RowStatus::Failed:
             return QCoreApplication::translate("QueueTableModel", "失败");
         case RowStatus::Skipped:
             return QCoreApplication::translate("QueueTableModel", "跳过");
+        case RowStatus::Retrying:
+            return QCoreApplication::translate("QueueTableModel", "重试 %1/%2")
+                .arg(progress.attempt)
+                .arg(progress.attempts);
         default:
             return {};
     }
+}
+
+QString TimeText(double elapsedSeconds) {
+    // the core's digits, so the Chinese cell reads as it always has
+    return QCoreApplication::translate("QueueTableModel", "%1 秒")
+        .arg(QString::fromStdU16String(row_texts::TwoDecimals(elapsedSeconds)));
 }
 
 }  // namespace
@@ -141,10 +153,13 @@ QVariant QueueTableModel::data(const QModelIndex& index, int role) const {
 
 QString QueueTableModel::CellText(std::size_t row, int column) const {
     if (column == kProgressColumn) {
-        QString word = ProgressWord(source_.Progress(row).status);
+        QString word = ProgressWord(source_.Progress(row));
         if (!word.isEmpty()) {
             return word;
         }
+    }
+    if (column == kTimeColumn) {
+        return TimeText(source_.Progress(row).elapsedSeconds);
     }
     return QString::fromStdU16String(source_.CellText(row, column));
 }

@@ -41,8 +41,8 @@ public:
 
 private:
     QVariant ShownFraction(std::size_t row) const;
-    // A finished row's progress word in the window's language; every other cell as the core wrote
-    // it.
+    // A finished or retrying row's progress word and every row's time in the window's language;
+    // every other cell as the core wrote it.
     QString CellText(std::size_t row, int column) const;
     // A failed row tells why in every cell; the target cell also shows the whole path.
     QVariant ToolTip(std::size_t row, int column) const;

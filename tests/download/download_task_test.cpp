@@ -64,9 +64,9 @@ ScriptedServer::Reply Slowly(const std::string& head, const std::string& body) {
 class CancellingMonitor final : public RecordingQueueMonitor {
 public:
     explicit CancellingMonitor(RunControl& control) : control_(control) {}
-    void ReportTransfer(const std::u16string& text) override {
+    void ReportTransfer(const TransferProgress& progress) override {
         control_.RequestCancel();
-        RecordingQueueMonitor::ReportTransfer(text);
+        RecordingQueueMonitor::ReportTransfer(progress);
     }
 
 private:

@@ -796,6 +796,28 @@ TEST(QueueTableModelTest, ServesTheRowsNumbersInTheProgressColumn) {
         written.model.index(0, kSizeColumn).data(QueueTableModel::kRowProgressRole).isValid());
 }
 
+// The cells the window words itself read in Chinese exactly as the core writes them.
+TEST(QueueTableModelTest, ShowsEveryCellAsTheCoreWritesIt) {
+    WrittenRows written(6);
+    QueueRows& rows = written.rows;
+    rows.UpdateRow(1, 300, 1200, RowStatus::Running, u"", 1.125);
+    rows.UpdateRow(2, 1200, 1200, RowStatus::Done, u"/d/2.jpg", 12.5);
+    rows.UpdateRow(3, 0, 0, RowStatus::Skipped, u"/d/3.jpg", 0.004);
+    rows.FailRow(*rows.At(3), 10, 20, u"/d/4.jpg", 3, {TransferFailure::TimedOut, 0, {}});
+    rows.ShowRetry(*rows.At(4), 2, 3, 0.445);
+    written.model.Flush();
+    for (int row = 0; row < written.model.rowCount(); ++row) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            EXPECT_EQ(written.model.index(row, column).data().toString().toStdU16String(),
+                      rows.CellText(std::size_t(row), column))
+                << row << " " << column;
+        }
+    }
+    EXPECT_EQ(written.model.index(4, kProgressColumn).data().toString(),
+              QStringLiteral("重试 2/3"));
+    EXPECT_EQ(written.model.index(0, kTimeColumn).data().toString(), QStringLiteral("1.12 秒"));
+}
+
 TEST(QueueTableModelTest, ServesTheRowsStatusInEveryColumn) {
     WrittenRows written;
     written.rows.Add({u"m", u"u", u"图片", kAlbum, kBar, u""});

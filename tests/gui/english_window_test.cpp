@@ -17,6 +17,7 @@
 #include "app/about_dlg.h"
 #include "app/vantrel_dlg.h"
 #include "dialog_checks.h"
+#include "download/row_texts.h"
 #include "gui/main_window_fixture.h"
 #include "gui/screenshot.h"
 #include "platform/ui_translation.h"
@@ -136,12 +137,18 @@ TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {
     EXPECT_EQ(options->actions().constFirst()->text(), QStringLiteral("Basic Settings"));
     QTest::keyClick(options, Qt::Key_Escape);
 
-    // the core's reports of the site, told by their type
+    // the core's reports of the site and of transfers, told by their types and values
     StatusHistory status(window);
     window.ReportHost({false, u"站点无法连接，已暂停"});
     window.ReportHost({true, u"站点已恢复连接，继续下载"});
-    EXPECT_EQ(status.Texts(), (QStringList{QStringLiteral("Site unreachable; paused"),
-                                           QStringLiteral("Site reachable again; downloading")}));
+    window.ShowWorkerStatus({11, row_texts::WorkerStatus(11)});
+    row_texts::DownloadingText transfer(11, u"相片 1-11");
+    window.ReportTransfer({11, 419840, u"相片 1-11", transfer.For(419840)});
+    EXPECT_EQ(status.Texts(),
+              (QStringList{QStringLiteral("Site unreachable; paused"),
+                           QStringLiteral("Site reachable again; downloading"),
+                           QStringLiteral("Downloading picture 11"),
+                           QStringLiteral("Downloading [11][410.00KB][相片 1-11]")}));
 }
 
 TEST(EnglishWindowTest, QueuePageSpeaksEnglish) {
@@ -159,32 +166,54 @@ TEST(EnglishWindowTest, QueuePageSpeaksEnglish) {
 }
 
 // Rows as the core shows them, in its own words.
-class FinishedRows final : public QueueRowSource {
+class CoreWordedRows final : public QueueRowSource {
 public:
     std::u16string CellText(std::size_t row, int column) const override {
-        return column == kProgressColumn ? kWords[row] : u"1";
+        switch (column) {
+            case kProgressColumn:
+                return kRows[row].progressCell;
+            case kTimeColumn:
+                return row_texts::Time(kRows[row].progress.elapsedSeconds);
+            default:
+                return u"1";
+        }
     }
-    RowProgress Progress(std::size_t row) const override { return {kStatuses[row], 1, 2}; }
+    RowProgress Progress(std::size_t row) const override { return kRows[row].progress; }
     FailureReason Failure(std::size_t) const override { return {}; }
     RowChanges TakeRowChanges() override {
-        return {.reset = true, .rowCount = std::size(kStatuses), .changedRows = {}};
+        return {.reset = true, .rowCount = std::size(kRows), .changedRows = {}};
     }
 
-    static constexpr RowStatus kStatuses[] = {RowStatus::Done, RowStatus::Failed,
-                                              RowStatus::Skipped, RowStatus::Running};
-    static constexpr const char16_t* kWords[] = {u"完成", u"失败", u"跳过", u"50%"};
+    struct Row {
+        RowProgress progress;
+        const char16_t* progressCell;
+    };
+    static constexpr Row kRows[] = {
+        {{.status = RowStatus::Done, .elapsedSeconds = 0.44}, u"完成"},
+        {{.status = RowStatus::Failed, .elapsedSeconds = 3}, u"失败"},
+        {{.status = RowStatus::Skipped}, u"跳过"},
+        {{.status = RowStatus::Retrying, .elapsedSeconds = 1.5, .attempt = 2, .attempts = 3},
+         u"重试 2/3"},
+        {{.status = RowStatus::Running, .bytesDone = 1, .totalBytes = 2, .elapsedSeconds = 12.5},
+         u"50%"}};
 };
 
-TEST(EnglishWindowTest, AFinishedRowsProgressWordIsToldByItsStatus) {
-    FinishedRows rows;
+TEST(EnglishWindowTest, ARowsProgressAndTimeAreToldByItsNumbers) {
+    CoreWordedRows rows;
     QueueTableModel model(rows);
     model.Flush();
-    QStringList shown;
+    QStringList progress;
+    QStringList time;
     for (int row = 0; row < model.rowCount(); ++row) {
-        shown.append(model.index(row, kProgressColumn).data().toString());
+        progress.append(model.index(row, kProgressColumn).data().toString());
+        time.append(model.index(row, kTimeColumn).data(Qt::AccessibleTextRole).toString());
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Done"), QStringLiteral("Failed"),
-                                  QStringLiteral("Skipped"), QStringLiteral("50%")}));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Done"), QStringLiteral("Failed"),
+                                     QStringLiteral("Skipped"), QStringLiteral("Retry 2/3"),
+                                     QStringLiteral("50%")}));
+    EXPECT_EQ(time, (QStringList{QStringLiteral("0.44 s"), QStringLiteral("3.00 s"),
+                                 QStringLiteral("0.00 s"), QStringLiteral("1.50 s"),
+                                 QStringLiteral("12.50 s")}));
 }
 
 TEST(EnglishWindowTest, PreviewSpeaksEnglish) {

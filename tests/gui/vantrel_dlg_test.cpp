@@ -19,6 +19,7 @@
 #include "download/download_queue.h"
 #include "download/download_settings.h"
 #include "download/naming_rules.h"
+#include "download/row_texts.h"
 #include "gui/main_window_fixture.h"
 #include "settings/settings_file.h"
 #include "skin/line_color_list_ctrl.h"
@@ -99,13 +100,16 @@ TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {
 TEST_F(VantrelDlgTest, StatusTextsFromAnyThreadReachTheLine) {
     std::thread worker([this] {
         for (int i = 1; i <= 1000; ++i) {
-            window_->ReportTransfer(u"正在下载 " + QString::number(i).toStdU16String());
+            row_texts::DownloadingText text(i, u"湖%1");
+            window_->ReportTransfer({i, 1152, u"湖%1", text.For(1152)});
         }
     });
     worker.join();
-    ASSERT_TRUE(WaitFor([&] { return StatusText(*window_) == QStringLiteral("正在下载 1000"); }));
-    window_->ShowWorkerStatus(u"工作中");
-    EXPECT_EQ(StatusText(*window_), QStringLiteral("工作中"));
+    // the described texts, byte for byte, though the window words them itself
+    ASSERT_TRUE(WaitFor(
+        [&] { return StatusText(*window_) == QStringLiteral("正在下载 [1000][1.12KB][湖%1]"); }));
+    window_->ShowWorkerStatus({12, u"正在下载图:12"});
+    EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载图:12"));
 }
 
 TEST_F(VantrelDlgTest, APreviewWithoutFileHidesThePopup) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "download/queue_monitor.h"
 
@@ -10,11 +11,11 @@ class QuietQueueMonitor : public IQueueMonitor {
 public:
     void NotifyRunBegins() override {}
     void ReportCount(int) override {}
-    void ReportTransfer(const std::u16string& text) override { SetStatusText(text); }
-    void ShowWorkerStatus(const std::u16string& text) override { SetStatusText(text); }
+    void ReportTransfer(const TransferProgress& progress) override { SetStatusText(progress.text); }
+    void ShowWorkerStatus(const TransferBegins& begins) override { SetStatusText(begins.text); }
     void ReportRunEnd(const RunEnded& ended) override { SetStatusText(ended.text); }
     void ReportHost(const HostState& state) override { SetStatusText(state.text); }
     void NotifyQueueStopped() override {}
 
-    virtual void SetStatusText(const std::u16string&) {}
+    virtual void SetStatusText(std::u16string_view) {}
 };

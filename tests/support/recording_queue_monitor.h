@@ -11,9 +11,9 @@
 class RecordingQueueMonitor : public QuietQueueMonitor {
 public:
     void ReportCount(int count) override { reportedCount = count; }
-    void SetStatusText(const std::u16string& text) override {
+    void SetStatusText(std::u16string_view text) override {
         std::lock_guard lock(mutex_);
-        statusTexts_.push_back(text);
+        statusTexts_.emplace_back(text);
     }
     void ReportRunEnd(const RunEnded& ended) override {
         lastEnd = ended.end;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/cli_text.h"
 #include "cli/terminal_text.h"
 #include "site/album_page.h"
 
@@ -33,8 +34,13 @@ std::vector<AlbumRecord> ShownAlbums(const std::vector<AlbumRecord>& page) {
     return shown;
 }
 
-std::u16string AlbumTable(const std::vector<AlbumRecord>& albums, const AlbumTotals& totals) {
-    std::vector<Row> rows{{u"#", u"相册标识", u"相片数", u"名称"}};
+std::u16string AlbumTable(const std::vector<AlbumRecord>& albums, const AlbumTotals& totals,
+                          UiLanguage language) {
+    const auto heading = [language](std::string_view chinese, std::string_view english) {
+        return FromUtf8(Say(language, {chinese, english}));
+    };
+    std::vector<Row> rows{{u"#", heading("相册标识", "Album ID"), heading("相片数", "Pictures"),
+                           heading("名称", "Name")}};
     for (std::size_t i = 0; i < albums.size(); ++i) {
         rows.push_back({Decimal(static_cast<long long>(i) + 1), albums[i].albumId,
                         Decimal(albums[i].pictureCount), albums[i].title});
@@ -53,7 +59,9 @@ std::u16string AlbumTable(const std::vector<AlbumRecord>& albums, const AlbumTot
                  PaddedTo(row.albumId, idWidth) + u"  " + RightAligned(row.count, countWidth) +
                  u"  " + row.title + u"\n";
     }
-    table += u"共" + Decimal(totals.albumTotal) + u"个相册 【" +
-             Decimal(AlbumPageCount(totals.albumTotal)) + u"】页\n";
-    return table;
+    return table +
+           FromUtf8(Say(language, {"共%1个相册 【%2】页", "%1 albums, [%2] pages"},
+                        {std::to_string(totals.albumTotal),
+                         std::to_string(AlbumPageCount(totals.albumTotal))})) +
+           u"\n";
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_monitor.h"
 
+#include "cli/cli_text.h"
 #include "cli/console.h"
 
 void CliMonitor::NotifyRunBegins() {
@@ -12,10 +13,17 @@ void CliMonitor::ReportRunEnd(const RunEnded& ended) {
     ended_ = ended;
 }
 
+// Told by the state, in the window's words: the core's text is Chinese only.
 void CliMonitor::ReportHost(const HostState& state) {
-    if (console_ != nullptr) {
-        console_->Err(u"vantrel-get: " + state.text + u"\n");
+    if (console_ == nullptr) {
+        return;
     }
+    const CliText said = state.reachable ? CliText{"站点已恢复连接，继续下载",
+                                                   "the site answers again; downloading on"}
+                                         : CliText{"站点无法连接，已暂停",
+                                                   "the site cannot be reached; paused until it "
+                                                   "answers"};
+    console_->Err("vantrel-get: " + Say(console_->Language(), said) + "\n");
 }
 
 void CliMonitor::NotifyQueueStopped() {

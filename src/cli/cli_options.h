@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/ui_language.h"
+
 // What vantrel-get is asked to do.
 enum class CliCommand { kList, kFirst, kPage, kResume, kRetryFailed };
 
@@ -54,9 +56,10 @@ struct ParsedCommandLine {
     int exitStatus = 0;
 };
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+// Help, usage errors and their synopsis are in the language given.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, UiLanguage language);
 
-// The one-line synopsis printed with every usage error.
-std::string UsageLine();
+// The synopsis printed with every usage error.
+std::string UsageLine(UiLanguage language);
 // A usage error as printed: the message, the synopsis and where help is.
-std::string UsageErrorText(const std::string& message);
+std::string UsageErrorText(UiLanguage language, const std::string& message);

@@ -5,8 +5,8 @@
 #include "cli/terminal_text.h"
 #include "settings/write_whole.h"
 
-Console::Console(int outFd, int errFd)
-    : outFd_(outFd), errFd_(errFd), errIsTerminal_(isatty(errFd) == 1) {}
+Console::Console(int outFd, int errFd, UiLanguage language)
+    : outFd_(outFd), errFd_(errFd), errIsTerminal_(isatty(errFd) == 1), language_(language) {}
 
 // A closed pipe or a full disk loses output; the run itself goes on.
 void Console::Out(std::string_view bytes) const {

@@ -7,6 +7,7 @@
 #include "cli/album_choice.h"
 #include "cli/album_table.h"
 #include "cli/cli_monitor.h"
+#include "cli/cli_text.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/interrupts.h"
@@ -134,11 +135,13 @@ public:
                 console_.Out(PictureJson(RunProgress::Picture(queue, finished)));
             } else if (finished.status == RowStatus::Failed) {
                 Clear();
-                console_.Err(FailureLine(RunProgress::Picture(queue, finished)));
+                console_.Err(
+                    FailureLine(RunProgress::Picture(queue, finished), console_.Language()));
             }
         }
         if (liveLine_ && !final) {
-            console_.Err(std::string(kClearLine) + ProgressLine(progress_, seconds));
+            console_.Err(std::string(kClearLine) +
+                         ProgressLine(progress_, seconds, console_.Language()));
             drawn_ = true;
         }
     }
@@ -164,10 +167,17 @@ private:
 int ReportFailedLeft(const DownloadQueue& queue, const Console& console) {
     const int failed = queue.CountRows().failed;
     if (failed > 0) {
-        console.Err("vantrel-get: " + std::to_string(failed) +
-                    (failed == 1 ? " failed picture is" : " failed pictures are") +
-                    " left in the queue; --retry-failed (重试失败的图片 in the window) fetches "
-                    "them again\n");
+        const CliText left =
+            failed == 1 ? CliText{"队列中还有 %1 张失败的图片；--retry-failed（即窗口中的“重试失败的图片”）"
+                                  "会重新下载它",
+                                  "%1 failed picture is left in the queue; --retry-failed "
+                                  "(重试失败的图片 in the window) fetches it again"}
+                        : CliText{"队列中还有 %1 张失败的图片；--retry-failed（即窗口中的“重试失败的图片”）"
+                                  "会重新下载它们",
+                                  "%1 failed pictures are left in the queue; --retry-failed "
+                                  "(重试失败的图片 in the window) fetches them again"};
+        console.Err("vantrel-get: " + Say(console.Language(), left, {std::to_string(failed)}) +
+                    "\n");
     }
     return failed;
 }
@@ -209,12 +219,14 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
         return {kExitUnreachable};
     }
     if (plan.outcome == Planned::kUnknownAlbum) {
-        console.Err(UsageErrorText("page " + std::to_string(options.page) + " has no album " +
-                                   ToUtf8(plan.unknownAlbum)));
+        const UiLanguage language = console.Language();
+        console.Err(UsageErrorText(language,
+                                   Say(language, {"第 %1 页没有相册 %2", "page %1 has no album %2"},
+                                       {std::to_string(options.page), ToUtf8(plan.unknownAlbum)})));
         return {kExitUsage};
     }
     if (plan.outcome == Planned::kNoAlbums) {
-        console.Err(std::string("vantrel-get: ") + kNoAlbumsText + "\n");
+        console.Err("vantrel-get: " + Say(console.Language(), kNoAlbumsText) + "\n");
         return {kExitNoAlbums};
     }
     // interrupted during the walk: an open run is cancelled below and tells what it did
@@ -239,11 +251,12 @@ QueueRun RunQueue(const CliOptions& options, const Console& console, VantrelStor
     }
     reporter.Look(queue, run.Seconds(), true);
     reporter.Clear();
-    const RunSummary summary{reporter.Progress(), run.Seconds(), monitor.Ended().text, folder};
+    const RunEnded ended = monitor.Ended();
+    const RunSummary summary{reporter.Progress(), run.Seconds(), ended.end, ended.text, folder};
     if (options.output == OutputMode::kJson) {
         console.Out(SummaryJson(summary));
     } else if (options.output == OutputMode::kNormal) {
-        console.Out(SummaryLine(summary));
+        console.Out(SummaryLine(summary, console.Language()));
     }
     int exitStatus = ExitStatusOf(reporter.Progress());
     if (OfStoredQueue(options.command) && ReportFailedLeft(queue, console) > 0 &&

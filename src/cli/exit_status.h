@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/cli_text.h"
+
 // What vantrel-get tells its caller; scripts rely on these numbers.
 enum ExitStatus : int {
     kExitAllDone = 0,        // every picture ended "完成" or "跳过"
@@ -12,4 +14,4 @@ enum ExitStatus : int {
 };
 
 // What vantrel-get says, as the window's status line does, of a bar without albums.
-inline constexpr char kNoAlbumsText[] = "该贴吧没有相册";
+inline constexpr CliText kNoAlbumsText{"该贴吧没有相册", "this bar has no albums"};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/cli_text.h"
 #include "cli/failure_words.h"
 #include "cli/json_text.h"
 #include "cli/terminal_text.h"
@@ -37,18 +38,31 @@ std::string Count(const char* name, std::uint64_t number) {
     return std::string("\"") + name + "\":" + std::to_string(number);
 }
 
+// The window's words for how the run ended.
+CliText RunEndWords(RunEnd end) {
+    switch (end) {
+        case RunEnd::Done:
+            break;
+        case RunEnd::Paused:
+            return {"下载暂停", "Download paused"};
+        case RunEnd::Cancelled:
+            return {"下载取消", "Download cancelled"};
+    }
+    return {"下载完毕", "Download finished"};
+}
+
 }  // namespace
 
-std::string ProgressLine(const RunProgress& progress, double seconds) {
+std::string ProgressLine(const RunProgress& progress, double seconds, UiLanguage language) {
     const double bytes = static_cast<double>(progress.Bytes());
-    std::string line = std::to_string(progress.Finished()) + "/" +
-                       std::to_string(progress.Total()) + " pictures, " +
-                       std::to_string(progress.Failed()) + " failed, " + Size(bytes) + ", " +
-                       Size(seconds > 0 ? bytes / seconds : 0) + "/s";
+    std::string line = Say(
+        language, {"%1/%2 张图片，%3 张失败，%4，%5/s", "%1/%2 pictures, %3 failed, %4, %5/s"},
+        {std::to_string(progress.Finished()), std::to_string(progress.Total()),
+         std::to_string(progress.Failed()), Size(bytes), Size(seconds > 0 ? bytes / seconds : 0)});
     if (progress.Finished() > 0 && progress.Finished() < progress.Total()) {
         const double left = seconds / static_cast<double>(progress.Finished()) *
                             static_cast<double>(progress.Total() - progress.Finished());
-        line += ", " + Minutes(left) + " left";
+        line += Say(language, {"，还需 %1", ", %1 left"}, {Minutes(left)});
     }
     return line;
 }
@@ -61,7 +75,8 @@ std::string PictureJson(const FinishedPicture& picture) {
            "," + Field("time", cells[kTimeColumn]) + "," +
            Field("sequence", cells[kSequenceColumn]) + "," + Field("path", cells[kTargetColumn]) +
            "," + Count("bytes", picture.bytes) + "," + Field("status", cells[kProgressColumn]) +
-           ",\"reason\":" + JsonString(FromUtf8(FailureWords(picture.failure))) + "}\n";
+           ",\"reason\":" +
+           JsonString(FromUtf8(FailureWords(picture.failure, UiLanguage::kEnglish))) + "}\n";
 }
 
 std::string SummaryJson(const RunSummary& summary) {
@@ -74,22 +89,32 @@ std::string SummaryJson(const RunSummary& summary) {
            Field("report", summary.report) + "," + Field("folder", summary.folder) + "}\n";
 }
 
-std::string SummaryLine(const RunSummary& summary) {
+std::string SummaryLine(const RunSummary& summary, UiLanguage language) {
     const RunProgress& p = summary.progress;
     const std::size_t done = p.Finished() - p.Failed() - p.Skipped();
-    std::string line = ToUtf8(summary.report) + ": " + std::to_string(p.Total()) + " pictures, " +
-                       std::to_string(done) + " 完成, " + std::to_string(p.Skipped()) + " 跳过, " +
-                       std::to_string(p.Failed()) + " 失败";
+    std::string line = Say(
+        language,
+        {"%1：%2 张图片，%3 完成，%4 跳过，%5 失败", "%1: %2 pictures, %3 完成, %4 跳过, %5 失败"},
+        {Say(language, RunEndWords(summary.end)), std::to_string(p.Total()), std::to_string(done),
+         std::to_string(p.Skipped()), std::to_string(p.Failed())});
     if (p.Finished() < p.Total()) {
-        line += ", " + std::to_string(p.Total() - p.Finished()) + " not done";
+        line += Say(language, {"，%1 张未下载", ", %1 not done"},
+                    {std::to_string(p.Total() - p.Finished())});
     }
-    return line + "; " + Size(static_cast<double>(p.Bytes())) + " in " +
-           Printed("%.2f", summary.seconds) + " s into " + ToUtf8(summary.folder) + "\n";
+    return line +
+           Say(language, {"；%1，用时 %2 秒，保存在 %3", "; %1 in %2 s into %3"},
+               {Size(static_cast<double>(p.Bytes())), Printed("%.2f", summary.seconds),
+                ToUtf8(summary.folder)}) +
+           "\n";
 }
 
-std::string FailureLine(const FinishedPicture& picture) {
-    const std::string reason = FailureWords(picture.failure);
-    return "vantrel-get: 失败 " + ToUtf8(picture.cells[kSequenceColumn]) + " " +
-           ToUtf8(picture.cells[kTaskColumn]) + " -> " + ToUtf8(picture.cells[kTargetColumn]) +
-           (reason.empty() ? std::string() : " (" + reason + ")") + "\n";
+std::string FailureLine(const FinishedPicture& picture, UiLanguage language) {
+    const std::string reason = FailureWords(picture.failure, language);
+    const std::string line = "vantrel-get: 失败 " + ToUtf8(picture.cells[kSequenceColumn]) + " " +
+                             ToUtf8(picture.cells[kTaskColumn]) + " -> " +
+                             ToUtf8(picture.cells[kTargetColumn]);
+    if (reason.empty()) {
+        return line + "\n";
+    }
+    return line + Say(language, {"（%1）", " (%1)"}, {reason}) + "\n";
 }

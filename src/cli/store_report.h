@@ -1,10 +1,13 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "store/store_fault.h"
 
 class Console;
+struct CliText;
 
 // What vantrel-get tells of its database: on stderr, and with --json as one object on stdout.
 class StoreReport {
@@ -21,6 +24,9 @@ public:
     void RecordsLost(StoreFault fault) const;
 
 private:
+    // One line on stderr, in the console's language.
+    void Tell(const CliText& text, std::initializer_list<std::string_view> values) const;
+    std::string Reason(StoreFault fault) const;
     void Json(const char* problem, bool kept, const std::u16string& aside) const;
 
     const Console& console_;

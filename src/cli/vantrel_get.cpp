@@ -6,6 +6,7 @@
 
 #include "cli/album_table.h"
 #include "cli/cli_options.h"
+#include "cli/cli_text.h"
 #include "cli/console.h"
 #include "cli/download_command.h"
 #include "cli/exit_status.h"
@@ -44,18 +45,18 @@ int ListAlbums(const CliOptions& options, const Console& console) {
         return kExitUnreachable;
     }
     if (BarHasNoAlbums(page, totals)) {
-        console.Err(std::string("vantrel-get: ") + kNoAlbumsText + "\n");
+        console.Err("vantrel-get: " + Say(console.Language(), kNoAlbumsText) + "\n");
         return kExitNoAlbums;
     }
-    console.Out(AlbumTable(ShownAlbums(page), totals));
+    console.Out(AlbumTable(ShownAlbums(page), totals, console.Language()));
     return kExitAllDone;
 }
 
 }  // namespace
 
 int RunVantrelGet(int argc, const char* const* argv) {
-    const Console console(STDOUT_FILENO, STDERR_FILENO);
-    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    const Console console(STDOUT_FILENO, STDERR_FILENO, UiLanguageOfEnvironment());
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv, console.Language());
     console.Out(parsed.out);
     console.Err(parsed.err);
     if (!parsed.options) {

@@ -14,15 +14,21 @@ AlbumRecord Album(std::u16string id, std::int32_t count, std::u16string title,
 TEST(AlbumTableTest, AlignsTheColumnsAndEndsWithTheWindowsTotals) {
     const std::vector<AlbumRecord> albums{Album(u"7", 450, u"秋日山谷"),
                                           Album(u"1234", 3, u"【无】")};
-    EXPECT_EQ(ToUtf8(AlbumTable(albums, {31, 2})),
+    EXPECT_EQ(ToUtf8(AlbumTable(albums, {31, 2}, UiLanguage::kChinese)),
               "#  相册标识  相片数  名称\n"
               "1  7            450  秋日山谷\n"
               "2  1234           3  【无】\n"
               "共31个相册 【2】页\n");
+    EXPECT_EQ(ToUtf8(AlbumTable(albums, {31, 2}, UiLanguage::kEnglish)),
+              "#  Album ID  Pictures  Name\n"
+              "1  7              450  秋日山谷\n"
+              "2  1234             3  【无】\n"
+              "31 albums, [2] pages\n");
 }
 
 TEST(AlbumTableTest, AnEmptyPageStillShowsTheTotals) {
-    EXPECT_EQ(ToUtf8(AlbumTable({}, {0, 0})), "#  相册标识  相片数  名称\n共0个相册 【0】页\n");
+    EXPECT_EQ(ToUtf8(AlbumTable({}, {0, 0}, UiLanguage::kChinese)),
+              "#  相册标识  相片数  名称\n共0个相册 【0】页\n");
 }
 
 TEST(AlbumTableTest, ShowsOnlyTheAlbumsTheWindowsListShows) {

@@ -12,14 +12,16 @@
 
 namespace {
 
-std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
+std::vector<std::string> ChildEnvironment(const std::filesystem::path& home,
+                                          const std::vector<std::string>& locale) {
     const char* path = std::getenv("PATH");
-    return {"HOME=" + home.string(),
-            "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "XDG_DATA_HOME=" + (home / "data").string(),
-            "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
-            std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
-            "LANG=C.UTF-8"};
+    std::vector<std::string> environment{
+        "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_DOCUMENTS_DIR=" + (home / "Documents").string(),
+        std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin")};
+    environment.insert(environment.end(), locale.begin(), locale.end());
+    return environment;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -48,8 +50,12 @@ bool Drain(int& fd, std::string& into) {
 
 }  // namespace
 
+std::vector<std::string> EnglishLocale() {
+    return {"LANG=en_US.UTF-8"};
+}
+
 CliProcess::CliProcess(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::filesystem::path& home) {
+                       const std::filesystem::path& home, const std::vector<std::string>& locale) {
     std::filesystem::create_directories(home / "config");
     int outPipe[2];
     int errPipe[2];
@@ -62,7 +68,7 @@ CliProcess::CliProcess(const std::string& program, const std::vector<std::string
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment = ChildEnvironment(home);
+    std::vector<std::string> environment = ChildEnvironment(home, locale);
     const std::vector<char*> argvPointers = Pointers(argv);
     const std::vector<char*> environmentPointers = Pointers(environment);
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argvPointers.data(),
@@ -139,7 +145,8 @@ CliProcess::Result CliProcess::Finish(std::chrono::seconds timeout) {
 }
 
 CliProcess::Result RunCli(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& home) {
-    CliProcess process(program, arguments, home);
+                          const std::filesystem::path& home,
+                          const std::vector<std::string>& locale) {
+    CliProcess process(program, arguments, home, locale);
     return process.Finish();
 }

@@ -7,8 +7,12 @@
 
 #include <sys/types.h>
 
+// The locale variables of a child that speaks English, as most tests read its messages.
+std::vector<std::string> EnglishLocale();
+
 // vantrel-get run as a child process with its own home, config and documents folders below
-// home, its output collected. The child is killed and reaped at the latest by the destructor.
+// home, its output collected, and only the locale variables given. The child is killed and
+// reaped at the latest by the destructor.
 class CliProcess {
 public:
     struct Result {
@@ -18,7 +22,8 @@ public:
     };
 
     CliProcess(const std::string& program, const std::vector<std::string>& arguments,
-               const std::filesystem::path& home);
+               const std::filesystem::path& home,
+               const std::vector<std::string>& locale = EnglishLocale());
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
     ~CliProcess();
@@ -42,4 +47,5 @@ private:
 
 // Runs the child to its end.
 CliProcess::Result RunCli(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& home);
+                          const std::filesystem::path& home,
+                          const std::vector<std::string>& locale = EnglishLocale());

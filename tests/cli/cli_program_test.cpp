@@ -49,6 +49,38 @@ TEST_F(CliProgramTest, ASiteThatCannotBeReachedEndsWithThree) {
     }
 }
 
+struct LocaleCase {
+    std::vector<std::string> locale;
+    bool english;
+};
+
+class CliLocaleTest : public CliProgramTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(CliLocaleTest, ChineseUnlessTheLocaleIsEnglish) {
+    const bool english = GetParam().english;
+    const CliProcess::Result wrong =
+        RunCli(VANTREL_GET_EXE, {"风景", "--first", "0"}, home_, GetParam().locale);
+    EXPECT_EQ(wrong.exitStatus, 2);
+    EXPECT_TRUE(wrong.err.starts_with(
+        english ? "vantrel-get: --first takes a whole number from 1 to 100000, not '0'\nusage: "
+                : "vantrel-get: --first 须是 1 到 100000 之间的整数，而不是“0”\n用法："))
+        << wrong.err;
+    const CliProcess::Result help = RunCli(VANTREL_GET_EXE, {"--help"}, home_, GetParam().locale);
+    EXPECT_NE(help.out.find(english ? "\nWhat to do:\n  --list " : "\n要做的事:\n  --list "),
+              std::string::npos)
+        << help.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CliLocaleTest,
+    ::testing::Values(LocaleCase{{}, false}, LocaleCase{{"LANG=C"}, false},
+                      LocaleCase{{"LANG=de_DE.UTF-8"}, false},
+                      LocaleCase{{"LANG=C", "LANGUAGE=en"}, false},
+                      LocaleCase{{"LANG=en_US.UTF-8"}, true},
+                      LocaleCase{{"LANG=de_DE.UTF-8", "LANGUAGE=en"}, true},
+                      LocaleCase{{"LANG=zh_CN.UTF-8", "LC_MESSAGES=en_GB.UTF-8"}, true},
+                      LocaleCase{{"LANG=en_US.UTF-8", "LC_ALL=zh_CN.UTF-8"}, false}));
+
 // Runs a shell command and answers what it printed.
 std::string Output(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");

@@ -73,8 +73,9 @@ protected:
         return all;
     }
 
-    CliProcess::Result Run(const std::vector<std::string>& arguments) const {
-        return RunCli(VANTREL_GET_ON_SITE_EXE, Arguments(arguments), home_);
+    CliProcess::Result Run(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& locale = EnglishLocale()) const {
+        return RunCli(VANTREL_GET_ON_SITE_EXE, Arguments(arguments), home_, locale);
     }
 
     // What the window's one-key run of wanted pictures queues, in queue order.
@@ -138,7 +139,8 @@ protected:
 
 TEST_F(CliSampleSiteTest, ListShowsThePagesAlbumsAndTheBarsTotals) {
     // trimmed as the window trims a search: full-width blanks too
-    const CliProcess::Result result = Run({"\u3000风景吧\u3000", "--list", "--page", "3"});
+    const CliProcess::Result result =
+        Run({"\u3000风景吧\u3000", "--list", "--page", "3"}, {"LANG=zh_CN.UTF-8"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const sample_forum::Bar bar = sample_forum::FindBar(kBar);
     std::istringstream lines(result.out);
@@ -166,7 +168,8 @@ TEST_F(CliSampleSiteTest, ListShowsThePagesAlbumsAndTheBarsTotals) {
 TEST_F(CliSampleSiteTest, FirstSavesTheOneKeyPicturesUnderTheWindowsNames) {
     const CliProcess::Result result = Run({"风景", "--first", "60"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_NE(result.out.find("下载完毕: 60 pictures, 60 完成"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Download finished: 60 pictures, 60 完成"), std::string::npos)
+        << result.out;
     EXPECT_EQ(result.err, "") << "no progress line on a pipe";
     // the window's download folder: the documents folder's program folder
     const fs::path folder = home_ / "Documents" / "vantrel";
@@ -218,6 +221,68 @@ TEST_F(CliSampleSiteTest, PicturesThatCannotBeSavedEndWithOne) {
     EXPECT_EQ(picture["reason"], "cannot write: /dev/null/x/风景/秋日山谷") << json.out;
 }
 
+struct SpokenRun {
+    std::vector<std::string> locale;
+    const char* summary;
+};
+
+TEST_F(CliSampleSiteTest, TheSummarySpeaksTheLocalesLanguageWithTheQueuesStatusWords) {
+    const SpokenRun runs[] = {
+        {{}, "下载完毕：5 张图片，5 完成，0 跳过，0 失败；"},
+        {{"LANG=C"}, "下载完毕：5 张图片，5 完成，0 跳过，0 失败；"},
+        {{"LANG=de_DE.UTF-8"}, "下载完毕：5 张图片，5 完成，0 跳过，0 失败；"},
+        {{"LANG=en_US.UTF-8"}, "Download finished: 5 pictures, 5 完成, 0 跳过, 0 失败; "},
+        {{"LANG=de_DE.UTF-8", "LANGUAGE=en"}, "Download finished: 5 pictures, 5 完成"},
+    };
+    for (const SpokenRun& run : runs) {
+        const CliProcess::Result result =
+            Run({"风景", "--first", "5", "--no-skip", "--folder", pictures_.string()}, run.locale);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_TRUE(result.out.starts_with(run.summary)) << result.out;
+    }
+}
+
+// The objects of a --json run with the figures of time taken out, which differ from run to run.
+std::vector<nlohmann::json> Untimed(const std::string& out) {
+    std::vector<nlohmann::json> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json object = nlohmann::json::parse(line);
+        for (const char* timed : {"speed", "time", "seconds"}) {
+            object.erase(timed);
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+TEST_F(CliSampleSiteTest, FailuresAreToldInChineseAndTheJsonIsTheSameInBothLanguages) {
+    const std::vector<std::string> failing{"风景",      "--first",  "3",
+                                           "--no-skip", "--folder", "/dev/null/x"};
+    const CliProcess::Result chinese = Run(failing, {"LANG=zh_CN.UTF-8"});
+    EXPECT_EQ(chinese.exitStatus, 1);
+    EXPECT_NE(chinese.out.find("3 张图片，0 完成，0 跳过，3 失败"), std::string::npos)
+        << chinese.out;
+    EXPECT_NE(chinese.err.find("vantrel-get: 失败 1 相片 1-1 -> /dev/null/x/风景/秋日山谷/1.相片 "
+                               "1-1.jpg（无法写入：/dev/null/x/风景/秋日山谷）\n"),
+              std::string::npos)
+        << chinese.err;
+
+    std::vector<std::string> json = failing;
+    json.push_back("--json");
+    // each in a home of its own, so that both queue the same sequence numbers
+    const TempFolder chineseHome("vantrel-get-zh");
+    const TempFolder englishHome("vantrel-get-en");
+    const CliProcess::Result inChinese =
+        RunCli(VANTREL_GET_ON_SITE_EXE, Arguments(json), chineseHome.Path(), {"LANG=zh_CN.UTF-8"});
+    const CliProcess::Result inEnglish =
+        RunCli(VANTREL_GET_ON_SITE_EXE, Arguments(json), englishHome.Path());
+    EXPECT_EQ(inChinese.exitStatus, 1);
+    EXPECT_EQ(Untimed(inChinese.out).size(), 4u) << inChinese.out;
+    EXPECT_EQ(Untimed(inChinese.out), Untimed(inEnglish.out)) << inChinese.out << inEnglish.out;
+    EXPECT_EQ(Untimed(inChinese.out)[0]["reason"], "cannot write: /dev/null/x/风景/秋日山谷");
+}
+
 TEST_F(CliSampleSiteTest, AnAlbumThePageDoesNotHaveIsAUsageError) {
     const CliProcess::Result result = Run({"风景", "--page", "1", "--album", "31"});
     EXPECT_EQ(result.exitStatus, 2);
@@ -244,7 +309,7 @@ TEST_F(CliSampleSiteTest, ABarWithoutAlbumsSaysSoAndEndsWithOne) {
                                                     {"nobar32", "--page", "1"}}) {
         const CliProcess::Result result = Run(command);
         EXPECT_EQ(result.exitStatus, 1) << command[1];
-        EXPECT_EQ(result.err, "vantrel-get: 该贴吧没有相册\n") << command[1];
+        EXPECT_EQ(result.err, "vantrel-get: this bar has no albums\n") << command[1];
     }
 }
 

@@ -128,8 +128,9 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
         if (address.empty()) {
             failure_ = {TransferFailure::Other, 0, "not an address"};
         } else if (curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-                   Prepare(easy, address, followLocation, route)) {
+                   Prepare(easy, address, followLocation, route) && LendCookies(easy)) {
             Finish(easy, curl_easy_perform(easy), route);
+            TakeCookiesBack(easy);
             result = complete_ ? 0 : -1;
         } else {
             failure_ = {TransferFailure::Other, 0, "the transfer cannot be set up"};
@@ -143,6 +144,29 @@ int CurlTransport::Get(const std::u16string& url, bool followLocation, const Cur
     curl_easy_reset(easy);
     KeepUnlessLeftovers(left);
     return result;
+}
+
+bool CurlTransport::LendCookies(CURL* easy) const {
+    // an empty header line turns the cookie engine on without a cookie file, whose list libcurl
+    // would not free on a reset
+    bool lent = curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL") == CURLE_OK &&
+                curl_easy_setopt(easy, CURLOPT_COOKIELIST, "Set-Cookie:") == CURLE_OK;
+    for (const std::string& cookie : cookies_) {
+        lent = lent && curl_easy_setopt(easy, CURLOPT_COOKIELIST, cookie.c_str()) == CURLE_OK;
+    }
+    return lent;
+}
+
+void CurlTransport::TakeCookiesBack(CURL* easy) {
+    curl_slist* listed = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &listed) == CURLE_OK) {
+        const HeaderLines owned(listed, &curl_slist_free_all);
+        cookies_.clear();
+        for (const curl_slist* line = listed; line != nullptr; line = line->next) {
+            cookies_.emplace_back(line->data);
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
 }
 
 void CurlTransport::Reset() {

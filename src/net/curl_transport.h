@@ -27,8 +27,9 @@ struct CurlRoute {
 // certificates (never unchecked), HTTP and SOCKS5 proxies, HTTP/1.1 connections kept by the
 // calling thread. It keeps the described client's guarantees: progress and the stop check for
 // every block of at most 1,024 bytes, the same body bounds, the slow-trickle rule, gzip and
-// deflate bodies decoded by the same rules, the body streamed into a sink. Used by one thread at
-// a time; nothing thrown escapes.
+// deflate bodies decoded by the same rules, the body streamed into a sink. The cookies servers set
+// go back to them, along redirects and in later exchanges of the same transport, as a browser's
+// would. Used by one thread at a time; nothing thrown escapes.
 class CurlTransport {
 public:
     CurlTransport() = default;
@@ -83,6 +84,10 @@ private:
     static void OnTlsMessage(int written, int version, int type, const void* data, std::size_t size,
                              SSL* tls, void* self);
     static bool OverTls(CURL* easy);
+    // The thread's handle is shared by every transport of the thread: each brings its own cookies
+    // to an exchange and takes them back after it.
+    bool LendCookies(CURL* easy) const;
+    void TakeCookiesBack(CURL* easy);
     // The body has no length of its own: only the connection's end ends it.
     bool EndsAtClose() const;
     bool TakeHeaderLine(std::string_view line);
@@ -109,5 +114,7 @@ private:
     bool sinkRefused_ = false;
     bool undecodable_ = false;
     FailureReason failure_;
+    // in libcurl's own line format, as it lists them
+    std::vector<std::string> cookies_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };

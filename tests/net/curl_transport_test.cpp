@@ -208,6 +208,28 @@ TEST_F(CurlTransportTest, RedirectsAreFollowedWithinTheHopBound) {
     EXPECT_EQ(Get("/loop", kReused, true), -1);
 }
 
+TEST_F(CurlTransportTest, CookiesGoBackAlongRedirectsAndLaterButNotToAnotherTransport) {
+    server.AddReply(
+        KeptOpen("HTTP/1.1 302 Found\r\nLocation: /final\r\nSet-Cookie: visit=1\r\nContent-Length: "
+                 "0\r\n\r\n"));
+    server.AddReply(KeptOpen(Answer("page", "Set-Cookie: seen=2\r\n")));
+    server.AddReply(KeptOpen(Answer("later")));
+    server.AddReply(KeptOpen(Answer("other")));
+    ASSERT_EQ(Get("/start", kReused, true), 0) << transport.Failure().detail;
+    ASSERT_EQ(Get("/later"), 0);
+    CurlTransport other;
+    ASSERT_EQ(other.Get(server.BaseUrlText() + u"/other", false, kReused), 0);
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
+    EXPECT_NE(requests[1].find("Cookie: visit=1\r\n"), std::string::npos) << requests[1];
+    EXPECT_NE(requests[2].find("Cookie: "), std::string::npos) << requests[2];
+    EXPECT_NE(requests[2].find("visit=1"), std::string::npos);
+    EXPECT_NE(requests[2].find("seen=2"), std::string::npos);
+    EXPECT_EQ(requests[3].find("Cookie:"), std::string::npos) << requests[3];
+}
+
 TEST_F(CurlTransportTest, ARefusedConnectionSaysSo) {
     CurlTransport refused;
     EXPECT_EQ(refused.Get(u"http://127.0.0.1:" + Text(std::to_string(ClosedPort())) + u"/x", false,

@@ -797,6 +797,10 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
         <translation>content cannot be decoded</translation>
     </message>
     <message>
+        <source>服务器应答无法识别</source>
+        <translation>the server's answer cannot be read</translation>
+    </message>
+    <message>
         <source>下载失败</source>
         <translation>download failed</translation>
     </message>

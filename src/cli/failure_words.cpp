@@ -39,6 +39,8 @@ CliText KindWords(TransferFailure kind) {
             return {"重定向过多", "too many redirects"};
         case TransferFailure::Undecodable:
             return {"内容无法解码", "body does not decode"};
+        case TransferFailure::BadAnswer:
+            return {"服务器应答无法识别", "the server's answer cannot be read"};
         case TransferFailure::Other:
             break;
     }

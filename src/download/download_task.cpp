@@ -56,6 +56,9 @@ FailureReason WhyFailed(const FailureReason& exchange, int statusCode, bool whol
     if (!whole) {
         return exchange.Failed() ? exchange : FailureReason{TransferFailure::Other, 0, {}};
     }
+    if (statusCode == 0) {
+        return {TransferFailure::BadAnswer, 0, {}};
+    }
     if (!IsSuccessStatus(statusCode)) {
         return {TransferFailure::HttpStatus, statusCode, {}};
     }

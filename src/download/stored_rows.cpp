@@ -5,7 +5,7 @@ namespace {
 // A number no kind has (a damaged file, a later version's kind) reads as Other.
 TransferFailure FailureKindOf(int stored) {
     const bool known = stored >= static_cast<int>(TransferFailure::None) &&
-                       stored <= static_cast<int>(TransferFailure::Other);
+                       stored <= static_cast<int>(kLastTransferFailure);
     return known ? static_cast<TransferFailure>(stored) : TransferFailure::Other;
 }
 

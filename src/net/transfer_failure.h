@@ -27,7 +27,12 @@ enum class TransferFailure : int32_t {
     // a gzip or deflate body that does not inflate
     Undecodable = 15,
     Other = 16,
+    // an answer whose status line cannot be read
+    BadAnswer = 17,
 };
+
+// The kind of the highest number: a stored number above it names no kind this program knows.
+inline constexpr TransferFailure kLastTransferFailure = TransferFailure::BadAnswer;
 
 struct FailureReason {
     TransferFailure kind = TransferFailure::None;

@@ -39,6 +39,8 @@ QString KindText(const FailureReason& reason) {
             return QCoreApplication::translate("FailureText", "重定向过多");
         case TransferFailure::Undecodable:
             return QCoreApplication::translate("FailureText", "内容无法解码");
+        case TransferFailure::BadAnswer:
+            return QCoreApplication::translate("FailureText", "服务器应答无法识别");
         case TransferFailure::Other:
             break;
     }

@@ -430,6 +430,14 @@ TEST_F(DownloadTaskTest, AnAnswerThatIsNotTwoHundredSomethingIsNeverThePicture) 
                                         "bar/album/4.d", "bar/album/5.d"}));
 }
 
+TEST_F(DownloadTaskTest, AnAnswerWhoseStatusLineCannotBeReadFailsAsSuch) {
+    server.AddReply(
+        ScriptedServer::Whole("HTTP/1.0 2x0 OK\r\nContent-Type: image/jpeg\r\n\r\nbody"));
+    Download("/odd");
+    EXPECT_EQ(Cell(kProgressColumn), u"失败");
+    EXPECT_EQ(Failure(), (FailureReason{TransferFailure::BadAnswer, 0, ""}));
+}
+
 TEST_F(DownloadTaskTest, AnAnswerThatSaysWaitIsAskedAgainOnceItsWaitIsOver) {
     const std::string picture = Picture(3000);
     server.AddReply(Busy(429, "1"));

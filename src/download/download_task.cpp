@@ -258,7 +258,7 @@ std::optional<ArchiveRecord> DownloadTask::ArchivedRecord() const {
         !host_.policy->Options().skipFetched) {
         return std::nullopt;
     }
-    return host_.journal->Store().FindInArchive(entry_->Text(EntryText::PictureUrl));
+    return host_.journal->FindFetched(entry_->Text(EntryText::PictureUrl));
 }
 
 bool DownloadTask::AwaitHost() const {

@@ -80,8 +80,30 @@ void QueueJournal::ListCleared(uint64_t generation) {
 
 void QueueJournal::PictureFetched(ArchiveRecord record) {
     std::lock_guard lock(mutex_);
+    unstored_.insert_or_assign(record.pictureUrl, record);
     pending_.fetched.push_back(std::move(record));
     WakeWriterWhenDue();
+}
+
+std::optional<ArchiveRecord> QueueJournal::FindFetched(std::u16string_view pictureUrl) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto unstored = unstored_.find(pictureUrl);
+        if (unstored != unstored_.end()) {
+            return unstored->second;
+        }
+    }
+    return store_.FindInArchive(pictureUrl);
+}
+
+void QueueJournal::Stored(const std::vector<ArchiveRecord>& written) {
+    for (const ArchiveRecord& record : written) {
+        const auto unstored = unstored_.find(record.pictureUrl);
+        if (unstored != unstored_.end() && unstored->second.file == record.file &&
+            unstored->second.fetchedAt == record.fetchedAt) {
+            unstored_.erase(unstored);
+        }
+    }
 }
 
 bool QueueJournal::Flush() {
@@ -145,6 +167,9 @@ bool QueueJournal::FlushTaking(std::size_t addedLimit, bool everything) {
     }
     {
         std::lock_guard lock(mutex_);
+        if (written) {
+            Stored(batch.fetched);
+        }
         writingFrom_ = kNone;
         writing_ = false;
         UpdateStoredBelow();

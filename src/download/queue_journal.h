@@ -5,8 +5,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,6 +46,9 @@ public:
     void ListCleared(uint64_t generation);
     // Recorded in the archive with the batch that first shows the entry finished, or before it.
     void PictureFetched(ArchiveRecord record);
+    // The picture's record, from those fetched but not yet stored, or else from the store: a
+    // second entry of one picture finds the first one's fetch before its batch is written.
+    std::optional<ArchiveRecord> FindFetched(std::u16string_view pictureUrl);
     // Writes everything recorded so far, on the caller's thread; true when it was stored.
     bool Flush();
     // Writes the oldest added entries not yet stored, at most count of them, and a clearing
@@ -74,6 +82,8 @@ private:
     void GiveBack(Pending taken);
     // Under mutex_: the first added entry neither stored nor being written.
     void UpdateStoredBelow();
+    // The written records leave unstored_, unless a later fetch of the picture replaced them.
+    void Stored(const std::vector<ArchiveRecord>& written);
 
     VantrelStore& store_;
     std::mutex mutex_;
@@ -82,6 +92,8 @@ private:
     // the list index of the first added entry of the batch being written
     std::size_t writingFrom_ = kNone;
     std::atomic<std::size_t> storedBelow_{kNone};
+    // under mutex_: the last fetch of each picture pending or being written, by its address
+    std::map<std::u16string, ArchiveRecord, std::less<>> unstored_;
     // one batch at a time, so batches reach the store in the order they were taken
     std::mutex flushMutex_;
     // under mutex_: a batch was taken and is being written

@@ -241,6 +241,18 @@ TEST_F(LastingQueueTest, PicturesFetchedBeforeAreSkippedWhileTheirFilesAreThere)
     ASSERT_TRUE(WaitUntil([this] { return Cell(0, kProgressColumn) == u"完成"; }));
 }
 
+TEST_F(LastingQueueTest, ASecondEntryOfAPictureIsSkippedBeforeTheFirstOnesRecordIsStored) {
+    // as a one-key run after one that was cancelled adds again what the stored queue still holds
+    queue->SetThreadCount(1);
+    Add(1);
+    queue->AddEntry(QueuedAt(server.PictureUrl(1, 3000)));
+    RunToEnd();
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(Row(0)[kProgressColumn], u"完成");
+    EXPECT_EQ(Row(1)[kProgressColumn], u"跳过");
+    EXPECT_EQ(Cell(1, kTargetColumn), PictureFile(1).u16string());
+}
+
 TEST_F(LastingQueueTest, APictureWhoseFileWasDeletedIsWrittenBackWhereItsRecordSays) {
     Add(3);
     RunToEnd();

@@ -84,7 +84,8 @@ void RunProgress::Look(DownloadQueue& queue, std::size_t row, std::vector<Finish
     if (countFiles_) {
         picture.bytes = FileBytes(queue.CellText(row, kTargetColumn));
     }
-    finishedBytes_ += picture.bytes;
+    // a skipped picture's file was received by an earlier run
+    finishedBytes_ += progress.status == RowStatus::Skipped ? 0 : picture.bytes;
     ++finished_;
     failed_ += progress.status == RowStatus::Failed ? 1 : 0;
     skipped_ += progress.status == RowStatus::Skipped ? 1 : 0;

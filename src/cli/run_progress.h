@@ -44,7 +44,8 @@ public:
     std::size_t Finished() const { return finished_; }
     std::size_t Failed() const { return failed_; }
     std::size_t Skipped() const { return skipped_; }
-    // Bytes of the finished pictures' files and of the running transfers so far.
+    // Bytes this run received: of the files of the pictures it finished, skipped ones apart, and
+    // of the running transfers so far.
     std::uint64_t Bytes() const { return finishedBytes_ + runningBytes_; }
 
 private:

@@ -398,7 +398,8 @@ TEST_F(CliSampleSiteTest, PicturesFetchedBeforeAreSkippedUnlessNoSkip) {
     ASSERT_EQ(Run({"风景", "--first", "5", "--folder", pictures_.string()}).exitStatus, 0);
     const CliProcess::Result again = Run({"风景", "--first", "5", "--folder", pictures_.string()});
     EXPECT_EQ(again.exitStatus, 0) << again.err;
-    EXPECT_NE(again.out.find("5 pictures, 0 完成, 5 跳过, 0 失败"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("5 pictures, 0 完成, 5 跳过, 0 失败; 0.0 KB in"), std::string::npos)
+        << again.out;
     const CliProcess::Result fetched =
         Run({"风景", "--first", "5", "--no-skip", "--folder", pictures_.string()});
     EXPECT_EQ(fetched.exitStatus, 0) << fetched.err;

@@ -278,6 +278,10 @@ Clear the list?</translation>
         <source>，</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>这张图片还没有保存的文件</source>
+        <translation>This picture has no saved file yet</translation>
+    </message>
 </context>
 <context>
     <name>CDownloadView</name>
@@ -798,7 +802,7 @@ Pictures downloaded are not recorded, and the queue will not be restored at the 
     </message>
     <message>
         <source>服务器应答无法识别</source>
-        <translation>the server's answer cannot be read</translation>
+        <translation>the server&apos;s answer cannot be read</translation>
     </message>
     <message>
         <source>下载失败</source>

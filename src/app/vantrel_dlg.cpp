@@ -343,6 +343,15 @@ void CVantrelDlg::ShowPreview(const std::u16string& caption, const std::u16strin
     }
 }
 
+void CVantrelDlg::RunPreviewAction(PreviewAction action, const std::u16string& filePath,
+                                   const std::u16string& webAddress) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, action, file = QString::fromStdU16String(filePath),
+         address = QString::fromStdU16String(webAddress)] { preview_->Act(action, file, address); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+}
+
 void CVantrelDlg::OpenBasicSettings() {
     Settings& settings = GetSettings();
     CSetBasicDlg dialog(settings, this);

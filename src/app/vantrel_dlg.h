@@ -67,6 +67,8 @@ public:
     void ShowQueueAndStart() override;
     void ShowPreview(const std::u16string& caption, const std::u16string& filePath,
                      const std::u16string& webAddress, QWidget* anchor, bool links) override;
+    void RunPreviewAction(PreviewAction action, const std::u16string& filePath,
+                          const std::u16string& webAddress) override;
 
     // The close button and "退出": closes at once unless a download worker is busy.
     void RequestClose();

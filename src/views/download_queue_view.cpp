@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,22 @@
 #include "views/status_line.h"
 
 namespace {
+
+// The popup's links from the keyboard, for the list's current row: Enter opens the picture,
+// Ctrl+Enter shows it in its folder, Ctrl+C copies its address.
+std::optional<PreviewAction> KeyedPreviewAction(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Copy)) {
+        return PreviewAction::kCopyAddress;
+    }
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {
+        return std::nullopt;
+    }
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        return PreviewAction::kOpen;
+    }
+    return modifiers == Qt::ControlModifier ? std::optional(PreviewAction::kReveal) : std::nullopt;
+}
 
 enum ButtonIndex { kStart, kPause, kResume, kCancel, kClear };
 
@@ -320,6 +337,11 @@ bool CDownloadQueueView::eventFilter(QObject* watched, QEvent* event) {
         pointer_.reset();
         hotRow_ = -1;
         hotTarget_.clear();
+    } else if (watched == list_ && event->type() == QEvent::KeyPress) {
+        if (const auto action = KeyedPreviewAction(*static_cast<QKeyEvent*>(event))) {
+            ActOnCurrentRow(*action);
+            return true;
+        }
     } else if (event->type() == QEvent::ContextMenu &&
                (watched == list_->viewport() || watched == list_)) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
@@ -380,6 +402,20 @@ void CDownloadQueueView::RefreshHover() {
 void CDownloadQueueView::HidePreview() {
     previewRow_ = -1;
     preview_.ShowPreview({}, {}, {}, list_, true);
+}
+
+void CDownloadQueueView::ActOnCurrentRow(PreviewAction action) {
+    const int row = SourceRow(list_->currentIndex());
+    if (row < 0) {
+        return;
+    }
+    const auto index = std::size_t(row);
+    const std::u16string target = queue_->CellText(index, kTargetColumn);
+    if (target.empty() && action != PreviewAction::kCopyAddress) {
+        statusLine_.SetStatusText(tr("这张图片还没有保存的文件").toStdU16String());
+        return;
+    }
+    preview_.RunPreviewAction(action, target, queue_->PictureUrl(index));
 }
 
 void CDownloadQueueView::OpenRowMenu(const QModelIndex& index, const QPoint& globalPos) {

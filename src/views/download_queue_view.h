@@ -12,6 +12,7 @@
 #include "download/queued_picture.h"
 #include "skin/gray_dialog_ex.h"
 #include "store/store_options.h"
+#include "views/preview_popup.h"
 #include "views/queue_row_source.h"
 #include "views/queue_state_filter.h"
 
@@ -19,7 +20,6 @@ class CLineColorListCtrl;
 class CNormButton;
 class DownloadQueue;
 class IFolderOpener;
-class IPreviewPopup;
 class IQueueMonitor;
 class IStatusLine;
 class QComboBox;
@@ -98,6 +98,7 @@ private:
     // The row under the pointer may have moved, changed or gone.
     void RefreshHover();
     void HidePreview();
+    void ActOnCurrentRow(PreviewAction action);
     void OpenRowMenu(const QModelIndex& index, const QPoint& globalPos);
 
     IStatusLine& statusLine_;

@@ -288,9 +288,25 @@ void CImageDlg::timerEvent(QTimerEvent* event) {
     HideIfPointerAway();
 }
 
+void CImageDlg::Act(PreviewAction action, const QString& filePath, const QString& webAddress) {
+    switch (action) {
+        case PreviewAction::kOpen:
+            services_.OpenWithProgram(filePath.toStdU16String(),
+                                      RefusalSaying(tr("无法打开图片：没有可以打开它的程序")));
+            return;
+        case PreviewAction::kReveal:
+            services_.RevealInFileManager(
+                filePath.toStdU16String(),
+                RefusalSaying(tr("无法定位图片：没有可以显示它的文件管理器")));
+            return;
+        case PreviewAction::kCopyAddress:
+            services_.CopyText(webAddress.toStdU16String());
+            return;
+    }
+}
+
 void CImageDlg::OpenFile() {
-    services_.OpenWithProgram(filePath_.toStdU16String(),
-                              RefusalSaying(tr("无法打开图片：没有可以打开它的程序")));
+    Act(PreviewAction::kOpen, filePath_, webAddress_);
 }
 
 void CImageDlg::SetWallpaper() {
@@ -298,8 +314,7 @@ void CImageDlg::SetWallpaper() {
 }
 
 void CImageDlg::RevealFile() {
-    services_.RevealInFileManager(filePath_.toStdU16String(),
-                                  RefusalSaying(tr("无法定位图片：没有可以显示它的文件管理器")));
+    Act(PreviewAction::kReveal, filePath_, webAddress_);
 }
 
 DesktopRefusal CImageDlg::RefusalSaying(const QString& text) {
@@ -311,5 +326,5 @@ DesktopRefusal CImageDlg::RefusalSaying(const QString& text) {
 }
 
 void CImageDlg::CopyAddress() {
-    services_.CopyText(webAddress_.toStdU16String());
+    Act(PreviewAction::kCopyAddress, filePath_, webAddress_);
 }

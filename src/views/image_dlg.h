@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/desktop_services.h"
+#include "views/preview_popup.h"
 
 class QLabel;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
                        const std::u16string& webAddress, QWidget* anchor, bool links);
     // Sizes the popup and its controls and puts it left of the anchor, tops level.
     void PlacePopup();
+    // What a link does, for any picture; a refusal is told as the link's would be.
+    void Act(PreviewAction action, const QString& filePath, const QString& webAddress);
 
     QSize DisplaySize() const { return displaySize_; }
     QSize NaturalSize() const { return naturalSize_; }

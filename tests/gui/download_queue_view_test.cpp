@@ -463,6 +463,37 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
     EXPECT_TRUE(preview.isVisible()) << "coming back onto the row previews it again";
 }
 
+TEST_F(QueueViewTest, TheKeyboardDoesWhatThePopupsLinksDoForTheCurrentRow) {
+    AddPictures(1);
+    Press("开始下载");
+    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+    AddPictures(1);
+    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    List().setFocus();
+    QCoreApplication::processEvents();
+
+    const std::u16string file = Cell(0, kTargetColumn).toStdU16String();
+    desktop_.Clear();
+    List().setCurrentIndex(Model().index(0, kTaskColumn));
+    QTest::keyClick(&List(), Qt::Key_Return);
+    QTest::keyClick(&List(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
+    const std::vector<FakeDesktopServices::Call> expected = {
+        {"open", file}, {"reveal", file}, {"copy", server_.BaseUrlText() + PicturePath(1)}};
+    EXPECT_EQ(desktop_.Calls(), expected);
+
+    // a row without a saved file says so; its address is still there to copy
+    desktop_.Clear();
+    status_->Clear();
+    List().setCurrentIndex(Model().index(1, kTaskColumn));
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_TRUE(StatusShown("这张图片还没有保存的文件"));
+    QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(
+        desktop_.Calls(),
+        (std::vector<FakeDesktopServices::Call>{{"copy", server_.BaseUrlText() + PicturePath(2)}}));
+}
+
 TEST_F(QueueViewTest, ARunWhereEveryPictureFailedSaysSoAndLogsWhy) {
     // the download folder is a file: no picture can be saved
     const std::u16string folder = DownloadFolderText();

@@ -36,6 +36,7 @@ public:
     void ShowQueueAndStart() override { ++queueStarts; }
     void ShowPreview(const std::u16string&, const std::u16string&, const std::u16string&, QWidget*,
                      bool) override {}
+    void RunPreviewAction(PreviewAction, const std::u16string&, const std::u16string&) override {}
 
     std::vector<std::u16string> StatusTexts() const {
         const std::lock_guard lock(mutex_);

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/woken_poll.h"
+
 namespace {
 
 constexpr int kRequestTimeoutMs = 10000;
@@ -205,15 +207,7 @@ bool ScriptedServer::SendAll(int client, const std::string& bytes) {
 }
 
 bool ScriptedServer::WaitFor(int fd, short events, int timeoutMs) {
-    pollfd entries[2] = {{fd, events, 0}, {wakeRead_, POLLIN, 0}};
-    while (!stopping_) {
-        const int ready = poll(entries, 2, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        return ready > 0 && entries[1].revents == 0;
-    }
-    return false;
+    return PollUnlessWoken(fd, events, wakeRead_, stopping_, timeoutMs);
 }
 
 bool ScriptedServer::PauseFor(std::chrono::milliseconds pause) {

@@ -1,6 +1,5 @@
 #include "support/tls_front.h"
 
-#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "support/loopback_io.h"
+#include "support/woken_poll.h"
 
 namespace {
 
@@ -150,13 +150,5 @@ void TlsFront::Relay(int client) {
 }
 
 bool TlsFront::Waiting(int fd, int timeoutMs) const {
-    pollfd entries[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    while (!stopping_) {
-        const int ready = poll(entries, 2, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        return ready > 0 && entries[1].revents == 0;
-    }
-    return false;
+    return PollUnlessWoken(fd, POLLIN, wakeRead_, stopping_, timeoutMs);
 }

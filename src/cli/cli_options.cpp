@@ -421,6 +421,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, UiLanguage
     app.formatter(std::make_shared<HelpFormatter>(language));
     app.footer(Say(language, kFooter));
     app.allow_extras();
+    // an option given again takes its last value, as in most programs; --album keeps them all
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(34);
     RawOptions raw;
     OptionChecks checks(language);

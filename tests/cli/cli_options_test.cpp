@@ -158,6 +158,14 @@ TEST(CliOptionsTest, TellsTheCommandAndItsValues) {
     EXPECT_EQ(first->command, CliCommand::kFirst);
     EXPECT_EQ(first->first, 60);
     EXPECT_EQ(first->output, OutputMode::kJson);
+    // an option given again takes its last value
+    const auto last =
+        Parse({"风景", "--first", "60", "--first", "5", "--threads", "2", "--threads", "9"})
+            .options;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->first, 5);
+    EXPECT_EQ(last->overrides.threads, 9);
+    EXPECT_TRUE(Parse({"风景", "--list", "--list"}).options);
 
     const auto page =
         Parse({"风景", "--page", "2", "--album", "3", "--album", "3100101004", "7", "--quiet"})

@@ -116,6 +116,16 @@ protected:
         AddEntries(count);
     }
 
+    // Row 0 fetched, row 1 waiting, the queue's tab shown.
+    void ShowOneFetchedAndOneWaitingRow() {
+        AddPictures(1);
+        Press("开始下载");
+        ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
+        AddPictures(1);
+        window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+        QCoreApplication::processEvents();
+    }
+
     // Entries only: the test has added the server's answers.
     void AddEntries(int count) {
         for (int i = 0; i < count; ++i) {
@@ -420,12 +430,7 @@ TEST_F(QueueViewTest, RedownloadFetchesTheRightClickedRowAgain) {
 }
 
 TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
-    AddPictures(1);
-    Press("开始下载");
-    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
-    AddPictures(1);
-    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowOneFetchedAndOneWaitingRow());
 
     MoveOver(0);
     CImageDlg& preview = window_->Preview();
@@ -464,13 +469,8 @@ TEST_F(QueueViewTest, HoveringAFinishedRowPreviewsItBesideTheList) {
 }
 
 TEST_F(QueueViewTest, TheKeyboardDoesWhatThePopupsLinksDoForTheCurrentRow) {
-    AddPictures(1);
-    Press("开始下载");
-    ASSERT_TRUE(WaitFor([&] { return AllDone(); }));
-    AddPictures(1);
-    window_->Tabs().setCurrentIndex(CVantrelDlg::kQueueTab);
+    ASSERT_NO_FATAL_FAILURE(ShowOneFetchedAndOneWaitingRow());
     List().setFocus();
-    QCoreApplication::processEvents();
 
     const std::u16string file = Cell(0, kTargetColumn).toStdU16String();
     desktop_.Clear();

@@ -16,18 +16,12 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "support/loopback_io.h"
+
 namespace {
 
 constexpr int kStartAttempts = 5;
 constexpr auto kStartTimeout = std::chrono::seconds(10);
-
-sockaddr_in LoopbackAddress(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // Ports the system has just handed out, all held at once so none comes twice, then given back;
 // nginx binds them a moment later, and a clash with another program only costs another attempt.

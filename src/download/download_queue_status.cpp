@@ -17,11 +17,10 @@ void DownloadQueueStatus::ReportProgress(std::int32_t announcedLength, std::int3
     host_.rows.UpdateRow(entry_, received, announcedLength, RowStatus::Running, {},
                          ElapsedSeconds(startTime_));
     if (++reportCount_ % 5 == 0) {
-        if (!statusText_) {
-            statusText_.emplace(sequenceNumber_, entry_.Text(EntryText::Description));
+        if (!description_) {
+            description_ = entry_.Text(EntryText::Description);
         }
-        host_.monitor.ReportTransfer(
-            {sequenceNumber_, received, statusText_->Description(), statusText_->For(received)});
+        host_.monitor.ReportTransfer({sequenceNumber_, received, *description_});
     }
 }
 

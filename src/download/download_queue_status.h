@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "download/download_entry.h"
 #include "download/download_host.h"
-#include "download/row_texts.h"
 #include "net/download_status.h"
 
 // Reports one picture's transfer into its row and asks the queue whether to stop. Lives on the
@@ -28,7 +28,7 @@ private:
     std::int32_t reportCount_ = 0;
     std::int32_t lastReceived_ = 0;
     const std::chrono::steady_clock::time_point startTime_;
-    // made at the first status text: most small pictures end before one
-    std::optional<row_texts::DownloadingText> statusText_;
+    // unpacked at the first transfer report: most small pictures end before one
+    std::optional<std::u16string> description_;
     bool stopped_ = false;
 };

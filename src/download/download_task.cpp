@@ -15,7 +15,6 @@
 #include "download/path_component.h"
 #include "download/paused_tasks.h"
 #include "download/picture_file.h"
-#include "download/row_texts.h"
 #include "net/charset_transfer_util.h"
 #include "net/code_page_table.h"
 #include "net/retry_after.h"
@@ -130,7 +129,7 @@ void DownloadTask::run() {
     // each text is unpacked on its own: the task needs only a few of them
     const std::u16string album =
         AlbumFolderText(entry.Text(EntryText::BarName), entry.Text(EntryText::AlbumTitle));
-    host_.monitor.ShowWorkerStatus({sequenceNumber_, row_texts::WorkerStatus(sequenceNumber_)});
+    host_.monitor.ShowWorkerStatus({sequenceNumber_});
     const std::u16string writeBack = WriteBackPath(archived);
     const std::u16string folder = writeBack.empty() ? PictureFolder(downloadFolder_, album)
                                                     : writeBack.substr(0, writeBack.rfind(u'/'));
@@ -276,12 +275,12 @@ bool DownloadTask::WaitsForHost(const Fetched& fetched, int retries) const {
     if (!HostUnreachable(fetched)) {
         if (fetched.answered && outage.Answered()) {
             host_.control.Wake();
-            host_.monitor.ReportHost({true, u"站点已恢复连接，继续下载"});
+            host_.monitor.ReportHost({true});
         }
         return false;
     }
     if (outage.Unreachable()) {
-        host_.monitor.ReportHost({false, u"站点无法连接，已暂停"});
+        host_.monitor.ReportHost({false});
     }
     return outage.IsDown();
 }

@@ -39,24 +39,23 @@ struct RunEnded {
 
 // Whether the picture host answers: it stopped answering every worker and the run waits for it,
 // or it answers again and the run goes on.
+// Whoever shows it words it ("站点无法连接，已暂停", "站点已恢复连接，继续下载").
 struct HostState {
     bool reachable = true;
-    std::u16string text;  // "站点无法连接，已暂停", "站点已恢复连接，继续下载"
 };
 
-// A transfer's progress as its worker reports it every fifth block. The texts are the worker's
-// own, valid for the call only: a report copies nothing.
+// A transfer's progress as its worker reports it every fifth block, worded by whoever shows it
+// ("正在下载 [sequence][KB][description]"). The description is the worker's own, valid for the
+// call only: a report copies nothing.
 struct TransferProgress {
     int sequenceNumber = 0;
     int64_t bytesReceived = 0;
     std::u16string_view description;
-    std::u16string_view text;  // "正在下载 [sequence][KB][description]"
 };
 
-// A worker starts a picture's transfer.
+// A worker starts a picture's transfer ("正在下载图:sequence").
 struct TransferBegins {
     int sequenceNumber = 0;
-    std::u16string text;  // "正在下载图:sequence"
 };
 
 // What the download queue, its runs and its tasks report to whoever shows them. Each report has a

@@ -1,7 +1,6 @@
 #include "download/row_texts.h"
 
 #include <charconv>
-#include <span>
 
 namespace row_texts {
 
@@ -64,47 +63,13 @@ std::u16string Sequence(int sequenceNumber) {
     return Decimal(sequenceNumber);
 }
 
-std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,
-                           const std::u16string& description) {
-    return DownloadingText(sequenceNumber, description).For(bytesReceived);
-}
-
-namespace {
-
-// Into a caller's buffer, so the status line's text is remade without allocating.
-std::string_view KilobytesInto(int64_t bytes, std::span<char> buffer) {
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                      static_cast<double>(bytes) / 1024, std::chars_format::fixed, 2);
-    return result.ec == std::errc() ? std::string_view(buffer.data(), result.ptr - buffer.data())
-                                    : "0.00";
-}
-
-}  // namespace
-
 std::u16string Kilobytes(int64_t bytes) {
     char buffer[400];
-    return Ascii(KilobytesInto(bytes, buffer));
-}
-
-DownloadingText::DownloadingText(int sequenceNumber, const std::u16string& description)
-    : description_(description),
-      text_(u"正在下载 [" + Decimal(sequenceNumber) + u"]["),
-      prefixLength_(text_.size()) {}
-
-const std::u16string& DownloadingText::For(int64_t bytesReceived) {
-    char buffer[400];
-    const std::string_view number = KilobytesInto(bytesReceived, buffer);
-    text_.resize(prefixLength_);
-    text_.append(number.begin(), number.end());
-    text_ += u"KB][";
-    text_ += description_;
-    text_ += u']';
-    return text_;
-}
-
-std::u16string WorkerStatus(int sequenceNumber) {
-    return u"正在下载图:" + Decimal(sequenceNumber);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(bytes) / 1024,
+                      std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? Ascii(std::string_view(buffer, result.ptr - buffer))
+                                    : u"0.00";
 }
 
 }  // namespace row_texts

@@ -17,26 +17,10 @@ std::u16string Progress(int64_t bytesDone, int64_t totalBytes, RowStatus status)
 std::u16string Retry(int attempt, int attempts);
 std::u16string Time(double elapsedSeconds);
 std::u16string Sequence(int sequenceNumber);
-std::u16string Downloading(int sequenceNumber, int64_t bytesReceived,
-                           const std::u16string& description);
-// Downloading's text for one picture, remade for each byte count around parts made once: a
-// transfer puts it on the status line at every fifth block.
-class DownloadingText {
-public:
-    DownloadingText(int sequenceNumber, const std::u16string& description);
-    const std::u16string& For(int64_t bytesReceived);
-    const std::u16string& Description() const { return description_; }
-
-private:
-    std::u16string description_;
-    std::u16string text_;
-    std::size_t prefixLength_;
-};
-std::u16string WorkerStatus(int sequenceNumber);
 
 std::u16string Ascii(std::string_view text);
 std::u16string Decimal(int64_t value);
-// bytes in KB with two decimals, as Downloading writes them
+// bytes in KB with two decimals, as the status line's transfer text shows them
 std::u16string Kilobytes(int64_t bytes);
 // "%0.2f" without the C locale's decimal separator, which the GUI may have changed.
 std::u16string TwoDecimals(double value);

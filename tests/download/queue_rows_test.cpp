@@ -127,9 +127,8 @@ TEST(QueueRowsTest, UpdateRowOfAMissingRowChangesNothing) {
     EXPECT_EQ(rows.CellText(1, kProgressColumn), u"");
 }
 
-TEST(QueueRowsTest, DownloadingStatusText) {
-    EXPECT_EQ(row_texts::Downloading(7, 1536, u"风景"), u"正在下载 [7][1.50KB][风景]");
-    EXPECT_EQ(row_texts::WorkerStatus(12), u"正在下载图:12");
+TEST(QueueRowsTest, KilobytesOfTheStatusLineHaveTwoDecimals) {
+    EXPECT_EQ(row_texts::Kilobytes(1536), u"1.50");
 }
 
 class CountingSink final : public IQueueSink {

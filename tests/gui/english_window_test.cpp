@@ -139,11 +139,10 @@ TEST(EnglishWindowTest, MainWindowItsMenusAndPagesSpeakEnglish) {
 
     // the core's reports of the site and of transfers, told by their types and values
     StatusHistory status(window);
-    window.ReportHost({false, u"站点无法连接，已暂停"});
-    window.ReportHost({true, u"站点已恢复连接，继续下载"});
-    window.ShowWorkerStatus({11, row_texts::WorkerStatus(11)});
-    row_texts::DownloadingText transfer(11, u"相片 1-11");
-    window.ReportTransfer({11, 419840, u"相片 1-11", transfer.For(419840)});
+    window.ReportHost({false});
+    window.ReportHost({true});
+    window.ShowWorkerStatus({11});
+    window.ReportTransfer({11, 419840, u"相片 1-11"});
     EXPECT_EQ(status.Texts(),
               (QStringList{QStringLiteral("Site unreachable; paused"),
                            QStringLiteral("Site reachable again; downloading"),

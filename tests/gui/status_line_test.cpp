@@ -87,9 +87,7 @@ TEST_F(StatusLineTest, ARunsReportStaysWhileItsLastTransfersFinish) {
 }
 
 TEST_F(StatusLineTest, AnOlderTextFromAThreadNeverReplacesANewerOneShownAtOnce) {
-    std::thread worker([this] {
-        window_->ReportTransfer({1, 1024, u"图", u"正在下载 [1][1.00KB][图]"});
-    });
+    std::thread worker([this] { window_->ReportTransfer({1, 1024, u"图"}); });
     worker.join();
     window_->QueueView().PauseDownloads();
     QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
@@ -102,9 +100,9 @@ TEST_F(StatusLineTest, AReportIsShownAtOnceAndNoWaitingTransferTextReplacesIt) {
         worker.join();
         QCoreApplication::sendPostedEvents(window_.get(), QEvent::MetaCall);
     };
-    fromWorker([this] { window_->ReportTransfer({1, 1024, u"图", u"正在下载 [1][1.00KB][图]"}); });
+    fromWorker([this] { window_->ReportTransfer({1, 1024, u"图"}); });
     EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载 [1][1.00KB][图]"));
-    fromWorker([this] { window_->ReportTransfer({1, 2048, u"图", u"正在下载 [1][2.00KB][图]"}); });
+    fromWorker([this] { window_->ReportTransfer({1, 2048, u"图"}); });
     fromWorker([this] { window_->ReportRunEnd({RunEnd::Done, u"下载完毕", {3, 1, 2}, {}}); });
     EXPECT_EQ(StatusText(*window_), QStringLiteral("下载完毕：完成 3，跳过 1，失败 2"));
     ASSERT_TRUE(WaitFor([&] { return !window_->IsTransferTextWaiting(); }));

@@ -19,7 +19,6 @@
 #include "download/download_queue.h"
 #include "download/download_settings.h"
 #include "download/naming_rules.h"
-#include "download/row_texts.h"
 #include "gui/main_window_fixture.h"
 #include "settings/settings_file.h"
 #include "skin/line_color_list_ctrl.h"
@@ -100,15 +99,14 @@ TEST_F(VantrelDlgTest, ShowsTwoTabsStatusLineAndMenu) {
 TEST_F(VantrelDlgTest, StatusTextsFromAnyThreadReachTheLine) {
     std::thread worker([this] {
         for (int i = 1; i <= 1000; ++i) {
-            row_texts::DownloadingText text(i, u"湖%1");
-            window_->ReportTransfer({i, 1152, u"湖%1", text.For(1152)});
+            window_->ReportTransfer({i, 1152, u"湖%1"});
         }
     });
     worker.join();
     // the described texts, byte for byte, though the window words them itself
     ASSERT_TRUE(WaitFor(
         [&] { return StatusText(*window_) == QStringLiteral("正在下载 [1000][1.12KB][湖%1]"); }));
-    window_->ShowWorkerStatus({12, u"正在下载图:12"});
+    window_->ShowWorkerStatus({12});
     EXPECT_EQ(StatusText(*window_), QStringLiteral("正在下载图:12"));
 }
 
